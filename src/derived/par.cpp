@@ -1,0 +1,4 @@
+#include "derived/derived.h"
+#include "dialogue/model_state.h"
+
+void PAR() {}

@@ -1,0 +1,3 @@
+#include "dialogue/model_state.h"
+
+thread_local ModelState ms;

@@ -1,0 +1,170 @@
+// The values of one record, asked at the console. The five switches of the run choose one of
+// the rows below; a row lists the fields it asks, in order, with the prompt text of each where
+// the row does not use the field's standard text. A combination of switches that matches no
+// row asks nothing.
+#include "dialogue/console.h"
+#include "dialogue/model_state.h"
+
+namespace {
+
+using Field = float ModelState::*;
+
+constexpr Field Z = &ModelState::z;
+constexpr Field YEAR = &ModelState::year;
+constexpr Field MONTH = &ModelState::month;
+constexpr Field DAY = &ModelState::day;
+constexpr Field HOUR = &ModelState::hour;
+constexpr Field UO = &ModelState::uo;
+constexpr Field BETA = &ModelState::beta;
+constexpr Field ALFA1 = &ModelState::alfa1;
+constexpr Field ALFA2 = &ModelState::alfa2;
+constexpr Field PI01 = &ModelState::pi01;
+constexpr Field PI02 = &ModelState::pi02;
+constexpr Field T = &ModelState::t;
+constexpr Field RH = &ModelState::rh;
+constexpr Field W = &ModelState::w;
+constexpr Field P = &ModelState::p;
+constexpr Field ROG = &ModelState::rog;
+
+struct Standard {
+    Field field;
+    const char *text;
+};
+
+// The standard prompt text of each field (0xB5 is the micro sign).
+const Standard standard_texts[] = {
+    {Z, "Sun's Zenith Angle [deg.]: "},
+    {YEAR, "Year 4-Digit Integer [e.g.2003]: "},
+    {MONTH, "Integer Month Number[e.g.3 for march]: "},
+    {DAY, "Integer Day Of Month[e.g.21]: "},
+    {HOUR, "Decimal Hour Of The Day: "},
+    {UO, "Reduced Ozone Vertical Pathlength [atm-cm]: "},
+    {BETA, "Angstrom's Turbidity Coefficient: "},
+    {ALFA1, "Angsrom's Wavelength Exponents,For Below 0.7 \xb5m: "},
+    {ALFA2, "Angsrom's Wavelength Exponents,For Above 0.7 \xb5m: "},
+    {PI01, "Aerosol Single-Scattering Albedo Below 0.7 \xb5m: "},
+    {PI02, "Aerosol Single-Scattering Albedo Above 0.7 \xb5m: "},
+    {T, "Air Temperature [deg. c]: "},
+    {RH, "Relative Humidity [%]: "},
+    {W, "Precipitable Water [cm]: "},
+    {P, "Station Pressure [mb or hpa]: "},
+    {ROG, "Regional Ground Albedo: "},
+};
+
+// Texts that some rows use instead of the standard ones. They differ from the standard texts
+// in small ways (a blank, a letter's case, a word), each on purpose.
+const char UO_TWO_BLANKS[] = "Reduced Ozone Vertical Pathlength [atm-cm]:  ";
+const char UO_LOWER_VERTICAL[] = "Reduced Ozone vertical Pathlength [atm-cm]: ";
+const char UO_NAMED[] = "Reduced Ozone Vertical Pathlength(uo) [atm-cm]: ";
+const char ALFA2_COMMA_BLANK[] = "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: ";
+const char ALFA1_LOWER_EXPONENTS[] = "Angsrom's Wavelength exponents,For Below 0.7 \xb5m: ";
+const char ALFA2_LOWER_EXPONENTS[] = "Angsrom's Wavelength exponents,For Above 0.7 \xb5m: ";
+const char PI01_LOWER_SCATTERING[] = "Aerosol Single-scattering Albedo Below 0.7 \xb5m: ";
+const char PI02_LOWER_SCATTERING[] = "Aerosol Single-scattering Albedo Above 0.7 \xb5m: ";
+const char PI01_WINGLE[] = "Aerosol Wingle-scattering Albedo Below 0.7 \xb5m: ";
+const char PI02_WINGLE[] = "Aerosol Wingle-scattering Albedo Above 0.7 \xb5m: ";
+const char ROG_LOWER_ALBEDO[] = "Regional Ground albedo: ";
+const char DAY_LOWER_MONTH[] = "Integer Day Of month[e.g.21]: ";
+const char DAY_LOWER_OF[] = "Integer Day of Month[e.g.21]: ";
+const char HOUR_NAMED[] = "Decimal Hour Of The Day[hour]: ";
+const char HOUR_LOWER_OF[] = "Decimal Hour of The Day: ";
+const char BETA_NAMED[] = "Angstrom's Turbidity Coefficient[beta]: ";
+const char RH_LOWER_HUMIDITY[] = "Relative humidity [%]: ";
+const char W_NAMED[] = "Precipitable Water(w) [cm]: ";
+const char P_NAMED[] = "Station Pressure(p) [mb or hpa]: ";
+
+// How a row matches the pressure switch: exactly 0 (the row asks the pressure), exactly 1, or
+// any value of 1 or more.
+enum class Press { Zero, One, AtLeastOne };
+
+struct Ask {
+    Field field = nullptr;
+    const char *text = nullptr; // nullptr: the field's standard text
+};
+
+struct Row {
+    float idata;
+    float iwater;
+    Press ipress;
+    float iaer;
+    float ialbdo;
+    Ask asks[15]; // in the order asked; ends at the first empty entry
+};
+
+constexpr Press P0 = Press::Zero;
+constexpr Press P1 = Press::One;
+constexpr Press GE1 = Press::AtLeastOne;
+
+// clang-format off
+const Row rows[] = {
+//   idata iwater ipress iaer ialbdo  fields asked, in order
+    {0, 0, P0,  0, 0, {{Z}, {UO, UO_TWO_BLANKS}, {BETA}, {ALFA1}, {ALFA2, ALFA2_COMMA_BLANK}, {PI01}, {PI02}, {W}, {P}, {ROG}}},
+    {0, 0, P0,  0, 1, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2, ALFA2_COMMA_BLANK}, {PI01}, {PI02}, {W}, {P}}},
+    {0, 0, P0,  1, 0, {{Z}, {UO}, {BETA}, {W}, {P}, {ROG}}},
+    {0, 0, P0,  1, 1, {{Z}, {UO}, {BETA}, {W}, {P}}},
+    {0, 0, P1,  0, 0, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2, ALFA2_COMMA_BLANK}, {PI01}, {PI02}, {W}, {ROG}}},
+    {0, 0, P1,  0, 1, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2, ALFA2_COMMA_BLANK}, {PI01}, {PI02}, {W}}},
+    {0, 0, P1,  1, 0, {{Z}, {UO}, {BETA}, {W}, {ROG}}},
+    {0, 0, P1,  1, 1, {{Z}, {UO}, {BETA}, {W}}},
+    {0, 1, P0,  0, 0, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH}, {P}, {ROG}}},
+    {0, 1, P0,  0, 1, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH}, {P}}},
+    {0, 1, P0,  1, 0, {{Z}, {UO}, {BETA}, {T}, {RH}, {P}, {ROG}}},
+    {0, 1, P0,  1, 1, {{Z}, {UO}, {BETA}, {T}, {RH}, {P}}},
+    {0, 1, GE1, 0, 0, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01, PI01_LOWER_SCATTERING}, {PI02}, {T}, {RH}, {ROG, ROG_LOWER_ALBEDO}}},
+    {0, 1, GE1, 0, 1, {{Z}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH}}},
+    {0, 1, GE1, 1, 0, {{Z}, {UO}, {BETA}, {T}, {RH}, {ROG}}},
+    {0, 1, GE1, 1, 1, {{Z}, {UO}, {BETA}, {T}, {RH}}},
+    {1, 0, P0,  0, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {W}, {P}, {ROG}}},
+    {1, 0, P0,  0, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01, PI01_LOWER_SCATTERING}, {PI02, PI02_LOWER_SCATTERING}, {W}, {P}}},
+    {1, 0, P0,  1, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {W}, {P}, {ROG, ROG_LOWER_ALBEDO}}},
+    {1, 0, P0,  1, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR, HOUR_NAMED}, {UO, UO_NAMED}, {BETA, BETA_NAMED}, {W, W_NAMED}, {P, P_NAMED}}},
+    {1, 0, GE1, 0, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1, ALFA1_LOWER_EXPONENTS}, {ALFA2, ALFA2_LOWER_EXPONENTS}, {PI01}, {PI02}, {W}, {ROG}}},
+    {1, 0, GE1, 0, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01, PI01_WINGLE}, {PI02, PI02_WINGLE}, {W}}},
+    {1, 0, GE1, 1, 0, {{YEAR}, {MONTH}, {DAY, DAY_LOWER_MONTH}, {HOUR}, {UO, UO_LOWER_VERTICAL}, {BETA}, {W}, {ROG}}},
+    {1, 0, GE1, 1, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {W}}},
+    {1, 1, P0,  0, 0, {{YEAR}, {MONTH}, {DAY, DAY_LOWER_OF}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH, RH_LOWER_HUMIDITY}, {P}, {ROG}}},
+    {1, 1, P0,  0, 1, {{YEAR}, {MONTH}, {DAY, DAY_LOWER_OF}, {HOUR}, {UO}, {BETA}, {ALFA1, ALFA1_LOWER_EXPONENTS}, {ALFA2, ALFA2_LOWER_EXPONENTS}, {PI01}, {PI02}, {T}, {RH}, {P}}},
+    {1, 1, P0,  1, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {T}, {RH}, {P}, {ROG, ROG_LOWER_ALBEDO}}},
+    {1, 1, P0,  1, 1, {{YEAR}, {MONTH}, {DAY, DAY_LOWER_OF}, {HOUR}, {UO}, {BETA}, {T}, {RH}, {P}}},
+    {1, 1, GE1, 0, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH}, {ROG, ROG_LOWER_ALBEDO}}},
+    {1, 1, GE1, 0, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {ALFA1}, {ALFA2}, {PI01}, {PI02}, {T}, {RH}}},
+    {1, 1, GE1, 1, 0, {{YEAR}, {MONTH}, {DAY}, {HOUR}, {UO}, {BETA}, {T}, {RH}, {ROG, ROG_LOWER_ALBEDO}}},
+    {1, 1, GE1, 1, 1, {{YEAR}, {MONTH}, {DAY}, {HOUR, HOUR_LOWER_OF}, {UO}, {BETA}, {T}, {RH}}},
+};
+// clang-format on
+
+bool press_matches(Press rule, float ipress) {
+    switch (rule) {
+    case Press::Zero:
+        return ipress == 0;
+    case Press::One:
+        return ipress == 1;
+    case Press::AtLeastOne:
+        return ipress >= 1;
+    }
+    return false;
+}
+
+bool row_matches(const Row &row) {
+    return ms.idata == row.idata && ms.iwater == row.iwater &&
+           press_matches(row.ipress, ms.ipress) && ms.iaer == row.iaer && ms.ialbdo == row.ialbdo;
+}
+
+const char *standard_text(Field field) {
+    for (const Standard &s : standard_texts)
+        if (s.field == field) return s.text;
+    return "";
+}
+
+} // namespace
+
+void read2() {
+    for (const Row &row : rows) {
+        if (!row_matches(row)) continue;
+        for (const Ask &a : row.asks) {
+            if (a.field == nullptr) break;
+            ask(a.text != nullptr ? a.text : standard_text(a.field), ms.*a.field);
+        }
+        return;
+    }
+}

@@ -1,0 +1,119 @@
+// The report of one record: ten result lines on the console, and the same lines with a time
+// stamp and a credit block appended to the results file.
+#include "dialogue/console.h"
+#include "dialogue/model_state.h"
+#include "dialogue/program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Credit texts of the block, fixed when the program is built.
+#ifndef CLEARSKY_CREDIT_ORG
+#define CLEARSKY_CREDIT_ORG "clearsky, clear-sky solar radiation calculator"
+#endif
+#ifndef CLEARSKY_CREDIT_WEB
+#define CLEARSKY_CREDIT_WEB "(no web address)"
+#endif
+#ifndef CLEARSKY_CREDIT_MODIFIER
+#define CLEARSKY_CREDIT_MODIFIER "the clearsky maintainers"
+#endif
+#ifndef CLEARSKY_CREDIT_MODIFIER_EMAIL
+#define CLEARSKY_CREDIT_MODIFIER_EMAIL "(no e-mail address)"
+#endif
+#ifndef CLEARSKY_CREDIT_AUTHOR
+#define CLEARSKY_CREDIT_AUTHOR "N. N."
+#endif
+#ifndef CLEARSKY_CREDIT_AUTHOR_EMAIL
+#define CLEARSKY_CREDIT_AUTHOR_EMAIL "(no e-mail address)"
+#endif
+
+static const char results_name[] = "Parametros De Salida.txt";
+static char results_path[4096] = "Parametros De Salida.txt";
+
+void set_results_dir(const char *dir) {
+    if (dir == nullptr || *dir == '\0') {
+        std::snprintf(results_path, sizeof results_path, "%s", results_name);
+    } else {
+        std::snprintf(results_path, sizeof results_path, "%s/%s", dir, results_name);
+    }
+}
+
+static const char *const result_formats[10] = {
+    "Aerosol Optical Depth At 550 nm:       %f\n",
+    "Broadband Aerosol Optical Depth:       %f\n",
+    "Direct Normal Irradiance:              %f (W/m2)\n",
+    "Diffuse Horizontal Irradiance:         %f (W/m2)\n",
+    "Global Horizontal Irradiance:          %f (W/m2)\n",
+    "Beam Horizontal Illuminance:           %f (klux)\n",
+    "Diffuse Horizontal Illuminance:        %f (klux)\n",
+    "Beam Horizontal PAR:                   %f (W/m2)\n",
+    "Diffuse Horizontal PAR:                %f (W/m2)\n",
+    "Global Horizontal PAR:                 %f (W/m2)\n",
+};
+
+#define TABS8 "\t\t\t\t\t\t\t\t"
+
+static const char credit_head[] = "\n\n\t-->>Calculated: ";
+static const char credit_tail[] =
+    "\n" CLEARSKY_CREDIT_ORG TABS8 "\n" CLEARSKY_CREDIT_WEB TABS8 "\n"
+    "modified by:\n" CLEARSKY_CREDIT_MODIFIER TABS8 "\n" CLEARSKY_CREDIT_MODIFIER_EMAIL TABS8 "\n"
+    "Form: RADODID8" TABS8 "\n"
+    "by Dr. " CLEARSKY_CREDIT_AUTHOR TABS8 "\n" CLEARSKY_CREDIT_AUTHOR_EMAIL "\t\t\t\t\n"
+    "\n"
+    "*********************************************************\n";
+
+// Appends the whole block with one write, so that it is never half written or interleaved
+// with a block of another run. A write cut short (a full disk) is taken back. Returns 0 or
+// the system's error number.
+static int append_block(int fd, const char *block, std::size_t n) {
+    struct stat before {};
+    const bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    ssize_t written;
+    do {
+        written = write(fd, block, n);
+    } while (written < 0 && errno == EINTR);
+    if (written == static_cast<ssize_t>(n)) return 0;
+    const int err = written < 0 ? errno : ENOSPC;
+    if (written > 0 && regular && ftruncate(fd, before.st_size) != 0) {
+        // Nothing more can be done about the partial block.
+    }
+    return err;
+}
+
+void writefile() {
+    const std::time_t now = std::time(nullptr);
+    const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    int err = fd < 0 ? errno : 0;
+
+    const float values[10] = {ms.tau550, ms.taua, ms.DNI,  ms.Dif,  ms.Glo,
+                              ms.blum,   ms.dlum, ms.bpar, ms.dpar, ms.gpar};
+    char block[2048];
+    std::size_t n = 0;
+    for (int i = 0; i < 10; ++i)
+        n += render(block + n, result_formats[i], values[i]);
+    std::fwrite(block, 1, n, con_out);
+
+    if (fd >= 0) {
+        char time_text[64];
+        if (ctime_r(&now, time_text) == nullptr)
+            std::snprintf(time_text, sizeof time_text, "%s", "??? ??? ?? ??:??:?? ????\n");
+        std::memcpy(block + n, credit_head, sizeof credit_head - 1);
+        n += sizeof credit_head - 1;
+        const std::size_t tl = std::strlen(time_text);
+        std::memcpy(block + n, time_text, tl);
+        n += tl;
+        std::memcpy(block + n, credit_tail, sizeof credit_tail - 1);
+        n += sizeof credit_tail - 1;
+        err = append_block(fd, block, n);
+        if (close(fd) != 0 && err == 0) err = errno;
+    }
+    if (err != 0) {
+        std::fflush(con_out);
+        std::fprintf(stderr, "clearsky: cannot append the results to \"%s\": %s\n", results_path,
+                     std::strerror(err));
+    }
+}

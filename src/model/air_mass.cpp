@@ -1,0 +1,4 @@
+#include "dialogue/model_state.h"
+#include "model/model.h"
+
+void volmek() {}

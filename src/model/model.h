@@ -1,0 +1,11 @@
+// The two-band transmittance model of the cloudless atmosphere.
+#pragma once
+
+void volmek();                       // optical air masses
+void trans_band1();                  // gas and Rayleigh transmittances below 0.7 um
+void trans_band2();                  // gas and Rayleigh transmittances above 0.7 um
+void coeff_of_alpha();               // coefficients of the effective-wavelength fits
+void aerosol_albedos_trans_2bands(); // aerosol transmittances and diffuse factors
+void band1();                        // beam and diffuse irradiance below 0.7 um
+void band2();                        // beam and diffuse irradiance above 0.7 um
+void tarsilv2();                     // the whole model for the current record

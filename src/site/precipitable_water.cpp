@@ -1,0 +1,4 @@
+#include "dialogue/model_state.h"
+#include "site/site.h"
+
+void calc_precip_water() {}

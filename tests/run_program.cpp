@@ -1,0 +1,100 @@
+#include "run_program.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+const char *const kResultsFile = "Parametros De Salida.txt";
+
+std::string make_temp_dir() {
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/clearsky-test-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) return "";
+    return buf.data();
+}
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
+    chmod(path, 0700);
+    return std::remove(path);
+}
+
+void remove_tree(const std::string &dir) {
+    if (dir.empty()) return;
+    chmod(dir.c_str(), 0700);
+    nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+ProgramRun::ProgramRun(ProgramRun &&o) noexcept
+    : out(std::move(o.out)), err(std::move(o.err)), status(o.status), dir(std::move(o.dir)),
+      results(std::move(o.results)), results_exists(o.results_exists) {
+    o.dir.clear();
+}
+
+ProgramRun::~ProgramRun() {
+    remove_tree(dir);
+}
+
+ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
+                       const std::string &input, const std::string &dir, int timeout_s) {
+    ProgramRun r;
+    r.dir = dir.empty() ? make_temp_dir() : dir;
+    // The captured files live beside the working directory, not in it.
+    const std::string io = make_temp_dir();
+    write_file(io + "/in", input);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(r.dir.c_str()) != 0) _exit(127);
+        int in = open((io + "/in").c_str(), O_RDONLY);
+        int out = open((io + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open((io + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>(program.c_str()));
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        alarm(static_cast<unsigned>(timeout_s));
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = read_file(io + "/out");
+    r.err = read_file(io + "/err");
+    remove_tree(io);
+    const std::string results = r.dir + "/" + kResultsFile;
+    struct stat st {};
+    r.results_exists = stat(results.c_str(), &st) == 0;
+    if (r.results_exists) r.results = read_file(results);
+    return r;
+}
+
+ProgramRun run_clearsky(const std::string &input, const std::string &dir) {
+    return run_program(CLEARSKY_BIN, {}, input, dir);
+}

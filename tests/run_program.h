@@ -1,0 +1,38 @@
+// Runs a built program as a user does: an answers text on standard input, in a fresh
+// temporary working directory, capturing the transcript, the error output, the exit status
+// and the results file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    std::string out;     // standard output, byte for byte
+    std::string err;     // standard error
+    int status = -1;     // exit status, or -1 when the program did not exit normally
+    std::string dir;     // the working directory it ran in (kept until the object dies)
+    std::string results; // contents of the results file after the run
+    bool results_exists = false;
+
+    ProgramRun() = default;
+    ProgramRun(const ProgramRun &) = delete;
+    ProgramRun &operator=(const ProgramRun &) = delete;
+    ProgramRun(ProgramRun &&) noexcept;
+    ~ProgramRun();
+};
+
+// A fresh empty directory under the system's temporary directory, removed by the caller.
+std::string make_temp_dir();
+void remove_tree(const std::string &dir);
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &text);
+
+// Runs `program` with `args` and `input` on standard input in the directory `dir` (a fresh
+// temporary one when empty), and kills it after `timeout_s` seconds.
+ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
+                       const std::string &input, const std::string &dir = "", int timeout_s = 30);
+
+// The console program with an answers text.
+ProgramRun run_clearsky(const std::string &input, const std::string &dir = "");
+
+extern const char *const kResultsFile; // "Parametros De Salida.txt"
