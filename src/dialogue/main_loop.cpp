@@ -4,6 +4,7 @@
 #include "dialogue/console.h"
 #include "dialogue/model_state.h"
 #include "dialogue/program.h"
+#include "dialogue/record_steps.h"
 #include "model/model.h"
 #include "site/site.h"
 
@@ -12,7 +13,7 @@
 
 // Air temperature used by the record and its absolute value [K]. Only a run that derives the
 // water vapour types the temperature; every other run uses the default 15 degC.
-static void temperature_step() {
+void temperature_step() {
     if (ms.iwater != 1) ms.t = ms.td;
     ms.tabs = f32(static_cast<double>(ms.t) + 273.15);
 }
@@ -20,7 +21,7 @@ static void temperature_step() {
 // Plausibility test of the record just read: a negative turbidity, a temperature outside
 // (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one message per
 // condition that holds.
-static void record_test() {
+void record_test() {
     ms.flag2 = (ms.beta < 0 || ms.t <= -70 || ms.t > 70 || ms.w < 0 || ms.w > 10) ? 1 : 0;
     if (ms.flag2 == 0) return;
     char line[256];
@@ -46,7 +47,7 @@ static void record_test() {
 // Out-of-range values of an accepted record are replaced without a word. Each bound is
 // compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
 // lies above 0.6 and is replaced.
-static void per_record_defaults() {
+void per_record_defaults() {
     if (ms.uo < 0 || ms.uo > 0.6) ms.uo = ms.uod;
     if (ms.un < 0 || ms.un > 0.1) ms.un = ms.und;
     if (ms.idata == 1 && ms.year < 0) ms.year = ms.yeard;
@@ -60,7 +61,7 @@ static void per_record_defaults() {
 
 // Per-record quantities of the model: extraterrestrial irradiance at the day's sun-earth
 // distance [W/m2], zenith angle [rad] and its cosine, relative pressure.
-static void record_geometry() {
+void record_geometry() {
     ms.en0 = f32(static_cast<double>(ms.en0d) /
                  (static_cast<double>(ms.radius) * static_cast<double>(ms.radius)));
     ms.zr = f32(static_cast<double>(ms.z) * static_cast<double>(ms.degrad));
