@@ -1,0 +1,359 @@
+// The console program run as a user runs it: answers on standard input, in a fresh working
+// directory; the whole transcript and the results file are compared.
+#include "run_program.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <regex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kConfig0 = "Main Data Switch[Idata]: "
+                             "Data Switch For Precipitable Water[Iwater]: "
+                             "Indicates Wether The site pressure is available sequentially or "
+                             "not[Ipress]: "
+                             "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
+                             "Indicates Wether The Ground Albedo Is Available Sequentially Or "
+                             "Not[Ialbedo]: "
+                             "Reduced NO2 Vertical Pathlength[un]: ";
+const std::string kContinuar = "Continuar?(y/n): ";
+const std::string kContinue = "Continue?(y/n): ";
+// Row 8 (zenith typed, water typed, pressure and aerosol and albedo at start-up).
+const std::string kRow8 = "Sun's Zenith Angle [deg.]: "
+                          "Reduced Ozone Vertical Pathlength [atm-cm]: "
+                          "Angstrom's Turbidity Coefficient: "
+                          "Precipitable Water [cm]: ";
+const std::string kRow1 = "Sun's Zenith Angle [deg.]: "
+                          "Reduced Ozone Vertical Pathlength [atm-cm]:  "
+                          "Angstrom's Turbidity Coefficient: "
+                          "Angsrom's Wavelength Exponents,For Below 0.7 \xb5m: "
+                          "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "
+                          "Aerosol Single-Scattering Albedo Below 0.7 \xb5m: "
+                          "Aerosol Single-Scattering Albedo Above 0.7 \xb5m: "
+                          "Precipitable Water [cm]: "
+                          "Station Pressure [mb or hpa]: "
+                          "Regional Ground Albedo: ";
+// Start-up answers of a run with every switch 1 but idata (row 8 per record).
+const std::string kAnswers8 = "0\n0\n1\n1\n1.3\n1.3\n0.95\n0.9\n1\n0.2\n0.0002\n1013.25\n";
+const std::string kConfig8 =
+    "Main Data Switch[Idata]: "
+    "Data Switch For Precipitable Water[Iwater]: "
+    "Indicates Wether The site pressure is available sequentially or not[Ipress]: "
+    "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
+    "  Angsrom's Wavelength Exponents For Below 0.7 \xb5m[alfa1]: "
+    "  Angsrom's Wavelength Exponents For Above 0.7 \xb5m[alfa2]: "
+    "  Aerosol Single-Scattering Albedo Below 0.7 \xb5m[pi01]: "
+    "  Aerosol Single-Scattering Albedo Above 0.7 \xb5m[pi02]: "
+    "Indicates Wether The Ground Albedo Is Available Sequentially Or Not[Ialbedo]: "
+    "  Regional Ground Albedo[rog !Albedo]: "
+    "Reduced NO2 Vertical Pathlength[un]: "
+    "Station Pressure[mb or hpa][p]: ";
+
+const char *const kLabels[10] = {
+    "Aerosol Optical Depth At 550 nm:       ", "Broadband Aerosol Optical Depth:       ",
+    "Direct Normal Irradiance:              ", "Diffuse Horizontal Irradiance:         ",
+    "Global Horizontal Irradiance:          ", "Beam Horizontal Illuminance:           ",
+    "Diffuse Horizontal Illuminance:        ", "Beam Horizontal PAR:                   ",
+    "Diffuse Horizontal PAR:                ", "Global Horizontal PAR:                 ",
+};
+const char *const kUnits[10] = {"",        "",        " (W/m2)", " (W/m2)", " (W/m2)",
+                                " (klux)", " (klux)", " (W/m2)", " (W/m2)", " (W/m2)"};
+
+// The ten result lines with every value shown as "V"; the values belong to the model.
+std::string report_shape() {
+    std::string s;
+    for (int i = 0; i < 10; ++i)
+        s += std::string(kLabels[i]) + "V" + kUnits[i] + "\n";
+    return s;
+}
+
+// Replaces each "%f"-shaped value that follows a result label by "V".
+std::string mask_values(const std::string &text) {
+    static const std::regex value(
+        "((?:Aerosol Optical Depth At 550 nm|Broadband Aerosol Optical Depth|Direct Normal "
+        "Irradiance|Diffuse Horizontal Irradiance|Global Horizontal Irradiance|Beam Horizontal "
+        "Illuminance|Diffuse Horizontal Illuminance|Beam Horizontal PAR|Diffuse Horizontal "
+        "PAR|Global Horizontal PAR): +)(-?(?:[0-9]+\\.[0-9]{6}|inf|nan))");
+    return std::regex_replace(text, value, "$1V");
+}
+
+std::string zenith_line(const char *value) {
+    return std::string("\nz:                                     ") + value + "\n";
+}
+
+int count(const std::string &s, const std::string &part) {
+    int n = 0;
+    for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(ConsoleRun, WholeTranscriptOfOneRecord) {
+    ProgramRun r = run_clearsky("0\n0\n0\n0\n0\n0.0002\ny\n"
+                                "30\n0.3\n0.1\n1.3\n1.3\n0.95\n0.9\n1.5\n1013.25\n0.2\nn\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(mask_values(r.out), kConfig0 + kContinuar + kRow1 + zenith_line("30.000000") +
+                                      report_shape() + kContinue);
+}
+
+TEST(ConsoleRun, StartUpPressurePromptComesLastAndRowEightFollows) {
+    ProgramRun r = run_clearsky(kAnswers8 + "y\n45 0.3 0.1 1.5\nn\n");
+    EXPECT_EQ(mask_values(r.out), kConfig8 + kContinuar + kRow8 + zenith_line("45.000000") +
+                                      report_shape() + kContinue);
+}
+
+TEST(ConsoleRun, QuestionsContinueOnlyOnYes) {
+    struct Case {
+        const char *first;
+        const char *second;
+        int records;
+    };
+    const Case cases[] = {
+        {"y\n", "n\n", 1}, {"Y\n", "n\n", 1},      {"y\n", "y\n", 2}, {"y\n", "Y\n", 2},
+        {"n\n", "", 0},    {"\n", "", 0},          {"", "", 0},       {"y\n", "\n", 1},
+        {"y\n", "", 1},    {"yes\n", "nope\n", 1}, {"N\n", "", 0},
+    };
+    for (const Case &c : cases) {
+        std::string input = kAnswers8 + c.first;
+        if (c.first[0] == 'y' || c.first[0] == 'Y')
+            input += "20 0.3 0.1 1.5\n" + std::string(c.second) + "20 0.3 0.1 1.5\nn\n";
+        ProgramRun r = run_clearsky(input);
+        EXPECT_EQ(r.status, 0) << c.first << c.second;
+        EXPECT_EQ(count(r.out, "\nz: "), c.records) << c.first << "|" << c.second;
+        EXPECT_EQ(r.results_exists, c.records > 0);
+        EXPECT_EQ(count(r.results, "-->>Calculated: "), c.records);
+    }
+}
+
+TEST(ConsoleRun, ZenithOutsideZeroToNinetyIsReportedAndSkipped) {
+    ProgramRun r = run_clearsky(kAnswers8 + "y\n91 0.3 0.1 1.5\ny\n-0.5 0.3 0.1 1.5\nn\n");
+    EXPECT_EQ(r.out, kConfig8 + kContinuar + kRow8 + "Error En z\n" + kContinue + kRow8 +
+                         "Error En z\n" + kContinue);
+    EXPECT_FALSE(r.results_exists);
+
+    ProgramRun at90 = run_clearsky(kAnswers8 + "y\n90 0.3 0.1 1.5\ny\n0 0.3 0.1 1.5\nn\n");
+    EXPECT_EQ(mask_values(at90.out), kConfig8 + kContinuar + kRow8 + zenith_line("90.000000") +
+                                         report_shape() + kContinue + kRow8 +
+                                         zenith_line("0.000000") + report_shape() + kContinue);
+    EXPECT_EQ(count(at90.results, "-->>Calculated: "), 2);
+}
+
+TEST(ConsoleRun, RejectedRecordIsAskedAgainInFull) {
+    ProgramRun r = run_clearsky(kAnswers8 + "y\n30 0.3 0.1 -1\n30 0.3 0.1 1.5\nn\n");
+    EXPECT_EQ(mask_values(r.out),
+              kConfig8 + kContinuar + kRow8 +
+                  "iwater==0 0.000000 && w<0  -1.000000\nrh= 0.000000\nw= -1.000000\n" + kRow8 +
+                  zenith_line("30.000000") + report_shape() + kContinue);
+    EXPECT_EQ(count(r.results, "-->>Calculated: "), 1);
+}
+
+// A rejected record whose answers can no longer change would be asked for ever: the run ends
+// after the messages instead.
+TEST(ConsoleRun, RejectedRecordThatCannotChangeEndsTheRun) {
+    const std::string messages = "beta<0\nrh= 0.000000\n";
+    ProgramRun at_end = run_clearsky(kAnswers8 + "y\n30 0.3 -0.1 1.5\n");
+    EXPECT_EQ(at_end.status, 0);
+    EXPECT_EQ(at_end.out, kConfig8 + kContinuar + kRow8 + messages + kRow8 + messages);
+    EXPECT_FALSE(at_end.results_exists);
+
+    ProgramRun letters = run_clearsky(kAnswers8 + "y\n30 0.3 -0.1 1.5\nabc\n1 2 3\n");
+    EXPECT_EQ(letters.status, 0);
+    EXPECT_EQ(letters.out, kConfig8 + kContinuar + kRow8 + messages + kRow8 + messages);
+}
+
+TEST(ConsoleRun, AnswersOfLettersLeaveTheRecordAsItWas) {
+    // The first record is read; the second is all letters, so it repeats the first.
+    ProgramRun r = run_clearsky(kAnswers8 + "y\n30 0.3 0.1 1.5\ny\nthirty\nn\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask_values(r.out), kConfig8 + kContinuar + kRow8 + zenith_line("30.000000") +
+                                      report_shape() + kContinue + kRow8 +
+                                      zenith_line("30.000000") + report_shape() + kContinue);
+    // Both reports show the same values.
+    const std::size_t first = r.out.find("Aerosol Optical Depth At");
+    const std::size_t second = r.out.rfind("Aerosol Optical Depth At");
+    const std::size_t length = r.out.find(kContinue, first) - first;
+    EXPECT_EQ(r.out.substr(first, length), r.out.substr(second, length));
+}
+
+// ---------------------------------------------------------------- the results file
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
+    return lines;
+}
+
+// Checks one block of 24 lines: the ten result lines as on the console, then the credits.
+void expect_block(const std::vector<std::string> &lines, std::size_t at,
+                  const std::string &console) {
+    ASSERT_GE(lines.size(), at + 24);
+    const std::vector<std::string> shown = lines_of(console);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(lines[at + i].rfind(kLabels[i], 0), 0u) << lines[at + i];
+        EXPECT_NE(std::find(shown.begin(), shown.end(), lines[at + i]), shown.end())
+            << lines[at + i];
+    }
+    const auto &c = [&](int k) -> const std::string & { return lines[at + 9 + k]; };
+    EXPECT_EQ(c(1), "");
+    EXPECT_EQ(c(2), "");
+    EXPECT_TRUE(std::regex_match(c(3), std::regex("\t-->>Calculated: (Mon|Tue|Wed|Thu|Fri|Sat|"
+                                                  "Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|"
+                                                  "Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5]"
+                                                  "[0-9]:[0-6][0-9] [0-9]{4}")))
+        << c(3);
+    EXPECT_EQ(c(4), "");
+    const int tabs[] = {8, 8, 0, 8, 8, 8, 8, 4};
+    for (int k = 5; k <= 12; ++k) {
+        const std::string &line = c(k);
+        const std::size_t text_end = line.find_last_not_of('\t') + 1;
+        EXPECT_EQ(line.size() - text_end, static_cast<std::size_t>(tabs[k - 5])) << k;
+        EXPECT_GT(text_end, 0u) << k;
+        EXPECT_EQ(line.substr(0, text_end).find('\t'), std::string::npos) << k;
+    }
+    EXPECT_EQ(c(7), "modified by:");
+    EXPECT_EQ(c(10), "Form: RADODID8\t\t\t\t\t\t\t\t");
+    EXPECT_EQ(c(11).rfind("by Dr. ", 0), 0u);
+    EXPECT_EQ(c(13), "");
+    EXPECT_EQ(c(14), std::string(57, '*'));
+}
+
+TEST(ResultsFile, OneBlockPerReportedRecordAppendedInOneRunAndAcrossRuns) {
+    const std::string dir = make_temp_dir();
+    const std::string answers =
+        kAnswers8 + "y\n30 0.3 0.1 1.5\ny\n95 0.3 0.1 1.5\ny\n" + "60 0.3 0.2 2.5\nn\n";
+    std::string console;
+    {
+        ProgramRun first = run_clearsky(answers, dir);
+        first.dir.clear(); // keep the directory for the second run
+        console = first.out;
+        const std::vector<std::string> lines = lines_of(first.results);
+        ASSERT_EQ(lines.size(), 48u) << first.results;
+        expect_block(lines, 0, first.out);
+        expect_block(lines, 24, first.out);
+        EXPECT_EQ(first.results.back(), '\n');
+    }
+    const std::string before = read_file(dir + "/" + kResultsFile);
+    ProgramRun second = run_clearsky(answers, dir);
+    ASSERT_EQ(second.results.substr(0, before.size()), before);
+    const std::vector<std::string> lines = lines_of(second.results);
+    ASSERT_EQ(lines.size(), 96u);
+    expect_block(lines, 48, second.out);
+    expect_block(lines, 72, second.out);
+}
+
+TEST(ResultsFile, RunWithoutReportLeavesAnExistingFileAsItWas) {
+    const std::string dir = make_temp_dir();
+    const std::string earlier = "earlier results\n";
+    write_file(dir + "/" + kResultsFile, earlier);
+    {
+        ProgramRun declined = run_clearsky(kAnswers8 + "n\n", dir);
+        declined.dir.clear();
+        EXPECT_EQ(declined.results, earlier);
+    }
+    ProgramRun out_of_range = run_clearsky(kAnswers8 + "y\n100 0.3 0.1 1.5\nn\n", dir);
+    EXPECT_EQ(out_of_range.results, earlier);
+}
+
+TEST(ResultsFile, UnwritableFileStillShowsTheReportAndGoesOn) {
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/" + kResultsFile).c_str(), 0755), 0); // a directory in its place
+    ProgramRun r = run_clearsky(kAnswers8 + "y\n30 0.3 0.1 1.5\ny\n40 0.3 0.1 1.5\nn\n", dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(mask_values(r.out), kConfig8 + kContinuar + kRow8 + zenith_line("30.000000") +
+                                      report_shape() + kContinue + kRow8 +
+                                      zenith_line("40.000000") + report_shape() + kContinue);
+    const std::vector<std::string> messages = lines_of(r.err);
+    ASSERT_EQ(messages.size(), 2u) << r.err; // one message per record that could not be kept
+    EXPECT_NE(messages[0].find(kResultsFile), std::string::npos);
+    EXPECT_NE(messages[0].find(std::strerror(EISDIR)), std::string::npos) << messages[0];
+}
+
+// ---------------------------------------------------------------- an operator at the console
+
+// Reads from `fd` until `text` has arrived, waiting at most a few seconds.
+bool wait_for(int fd, const std::string &text, std::string &seen) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (seen.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Each answer is sent only once its prompt has arrived: every prompt must be on the pipe
+// before the program waits for the answer.
+TEST(Operator, EveryPromptIsVisibleBeforeTheProgramWaits) {
+    int to_prog[2], from_prog[2];
+    ASSERT_EQ(pipe(to_prog), 0);
+    ASSERT_EQ(pipe(from_prog), 0);
+    const std::string dir = make_temp_dir();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        dup2(to_prog[0], 0);
+        dup2(from_prog[1], 1);
+        close(to_prog[1]);
+        close(from_prog[0]);
+        alarm(30);
+        execl(CLEARSKY_BIN, CLEARSKY_BIN, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(to_prog[0]);
+    close(from_prog[1]);
+    const std::pair<const char *, const char *> dialogue[] = {
+        {"[Idata]: ", "0\n"},
+        {"[Iwater]: ", "0\n"},
+        {"[Ipress]: ", "1\n"},
+        {"[Iaer]: ", "1\n"},
+        {"[alfa1]: ", "1.3\n"},
+        {"[alfa2]: ", "1.3\n"},
+        {"[pi01]: ", "0.95\n"},
+        {"[pi02]: ", "0.9\n"},
+        {"[Ialbedo]: ", "1\n"},
+        {"[rog !Albedo]: ", "0.2\n"},
+        {"[un]: ", "0.0002\n"},
+        {"[mb or hpa][p]: ", "1013.25\n"},
+        {"Continuar?(y/n): ", "y\n"},
+        {"Sun's Zenith Angle [deg.]: ", "30\n"},
+        {"[atm-cm]: ", "0.3\n"},
+        {"Turbidity Coefficient: ", "0.1\n"},
+        {"Precipitable Water [cm]: ", "1.5\n"},
+        {"Continue?(y/n): ", "n\n"},
+    };
+    std::string seen;
+    for (const auto &[prompt, answer] : dialogue) {
+        ASSERT_TRUE(wait_for(from_prog[0], prompt, seen)) << "waiting for " << prompt;
+        EXPECT_EQ(seen.size() - seen.rfind(prompt), std::strlen(prompt)) << prompt;
+        ASSERT_EQ(write(to_prog[1], answer, std::strlen(answer)),
+                  static_cast<ssize_t>(std::strlen(answer)));
+        seen.erase(0, seen.rfind(prompt) + std::strlen(prompt));
+    }
+    close(to_prog[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(from_prog[0]);
+    remove_tree(dir);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
