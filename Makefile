@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test install uninstall clean
+.PHONY: all build run test test-asan fuzz install uninstall clean
 
 all: build
 
@@ -17,6 +17,29 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+ASAN_BUILD ?= build-asan
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCLEARSKY_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Runs the fuzz target for SECONDS seconds (clang++-14 with libFuzzer). New inputs that reach
+# new code are kept in $(FUZZ_BUILD)/corpus, a finding is written to $(FUZZ_BUILD)/ as a file
+# named crash-*, timeout-* or leak-*; FUZZ_FLAGS passes more libFuzzer options, such as
+# -jobs=4 -workers=4.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_CXX ?= clang++-14
+SECONDS ?= 60
+FUZZ_FLAGS ?=
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+		-DCLEARSKY_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target clearsky_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	./$(FUZZ_BUILD)/clearsky_fuzz -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
+		-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS) $(FUZZ_BUILD)/corpus fuzz/corpus
+
 # Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -28,4 +51,4 @@ uninstall:
 	rm -f $(BUILD)/install_manifest.txt
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

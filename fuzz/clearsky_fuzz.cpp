@@ -1,0 +1,95 @@
+// libFuzzer target: each input is the whole standard input of one run of the program.
+//
+// The run reads its answers from the input bytes, writes its transcript to a sink that only
+// counts, and keeps its results file in a scratch directory that is emptied after each run.
+// Besides the sanitizers' checks, the run must end, and end within a number of reads and
+// writes bounded by the input's length: every pass of the record loop consumes at least one
+// byte (the "y" that continues, or a number read for a record asked again) and writes a few
+// dozen texts at most, so a run that goes on for longer is looping without input.
+#include "dialogue/console.h"
+#include "dialogue/program.h"
+#include "harness.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct Input {
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    std::size_t pos = 0;
+};
+
+long reads = 0;  // calls of the answers stream's read function in this run
+long writes = 0; // texts written to the transcript in this run
+long limit = 0;  // most calls of either kind that this input may take
+
+void over_limit() {
+    std::fprintf(stderr, "run did not end within %ld reads and writes\n", limit);
+    __builtin_trap();
+}
+
+ssize_t read_input(void *cookie, char *buf, std::size_t n) {
+    if (++reads > limit) over_limit();
+    Input &in = *static_cast<Input *>(cookie);
+    const std::size_t k = n < in.size - in.pos ? n : in.size - in.pos;
+    std::memcpy(buf, in.data + in.pos, k);
+    in.pos += k;
+    return static_cast<ssize_t>(k);
+}
+
+ssize_t count_output(void *, const char *, std::size_t n) {
+    if (++writes > limit) over_limit();
+    return static_cast<ssize_t>(n);
+}
+
+std::string results_file;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/clearsky-fuzz-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) {
+        std::perror("scratch directory");
+        std::abort();
+    }
+    set_results_dir(pattern.c_str());
+    results_file = pattern + "/Parametros De Salida.txt";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    reset_for_next_run();
+    Input input{data, size, 0};
+    reads = writes = 0;
+    limit = 64 * static_cast<long>(size + 1) + 256;
+
+    cookie_io_functions_t in_io{};
+    in_io.read = read_input;
+    FILE *in = fopencookie(&input, "r", in_io);
+    cookie_io_functions_t out_io{};
+    out_io.write = count_output;
+    FILE *out = fopencookie(nullptr, "w", out_io);
+    if (in == nullptr || out == nullptr) std::abort();
+    // Unbuffered, so that each character read and each text written is one call.
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    con_in = in;
+    con_out = out;
+
+    if (clearsky_main() != 0) __builtin_trap();
+
+    std::fclose(in);
+    std::fclose(out);
+    con_in = stdin;
+    con_out = stdout;
+    unlink(results_file.c_str());
+    return 0;
+}
