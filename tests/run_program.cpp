@@ -8,6 +8,7 @@
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +58,8 @@ ProgramRun::~ProgramRun() {
 }
 
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
-                       const std::string &input, const std::string &dir, int timeout_s) {
+                       const std::string &input, const std::string &dir, int timeout_s,
+                       long long max_file_bytes) {
     ProgramRun r;
     r.dir = dir.empty() ? make_temp_dir() : dir;
     // The captured files live beside the working directory, not in it.
@@ -77,6 +79,11 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
         for (const std::string &a : args)
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
+        if (max_file_bytes >= 0) {
+            const rlimit limit{static_cast<rlim_t>(max_file_bytes),
+                               static_cast<rlim_t>(max_file_bytes)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+        }
         alarm(static_cast<unsigned>(timeout_s));
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -91,7 +98,8 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
     const std::string results = r.dir + "/" + kResultsFile;
     struct stat st {};
     r.results_exists = stat(results.c_str(), &st) == 0;
-    if (r.results_exists) r.results = read_file(results);
+    // Only a regular file is read back: the name may stand for a device or a directory.
+    if (r.results_exists && S_ISREG(st.st_mode)) r.results = read_file(results);
     return r;
 }
 

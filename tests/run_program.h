@@ -28,9 +28,11 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
 
 // Runs `program` with `args` and `input` on standard input in the directory `dir` (a fresh
-// temporary one when empty), and kills it after `timeout_s` seconds.
+// temporary one when empty), and kills it after `timeout_s` seconds. A `max_file_bytes` of 0
+// or more limits the size of every file the program writes (RLIMIT_FSIZE), as a full disk would.
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
-                       const std::string &input, const std::string &dir = "", int timeout_s = 30);
+                       const std::string &input, const std::string &dir = "", int timeout_s = 30,
+                       long long max_file_bytes = -1);
 
 // The console program with an answers text.
 ProgramRun run_clearsky(const std::string &input, const std::string &dir = "");

@@ -3,7 +3,12 @@
 #include "dialogue/console.h"
 #include "dialogue/program.h"
 
+#include <csignal>
+
 int main() {
+    // A results file that has reached the file size limit is a write error like a full disk
+    // (reported, and the run goes on), not a reason to end the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     console_open_std();
     return clearsky_main();
 }

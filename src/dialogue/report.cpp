@@ -66,19 +66,28 @@ static const char credit_tail[] =
     "\n"
     "*********************************************************\n";
 
-// Appends the whole block with one write, so that it is never half written or interleaved
-// with a block of another run. A write cut short (a full disk) is taken back. Returns 0 or
-// the system's error number.
+// Appends the whole block, normally with one write, so that it is never interleaved with a
+// block of another run. A write cut short is continued, which tells why the rest does not fit
+// (a full disk, a file size limit); a block that cannot be completed is taken back, so the file
+// keeps only whole blocks. Returns 0 or the system's error number.
 static int append_block(int fd, const char *block, std::size_t n) {
-    ssize_t written;
-    do {
-        written = write(fd, block, n);
-    } while (written < 0 && errno == EINTR);
-    if (written == static_cast<ssize_t>(n)) return 0;
-    const int err = written < 0 ? errno : ENOSPC;
+    std::size_t done = 0;
+    int err = 0;
+    while (done < n) {
+        const ssize_t written = write(fd, block + done, n - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            err = written < 0 ? errno : ENOSPC;
+            break;
+        }
+    }
+    if (err == 0) return 0;
     struct stat after {};
-    if (written > 0 && fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
-        ftruncate(fd, after.st_size - written) != 0) {
+    if (done > 0 && fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
+        ftruncate(fd, after.st_size - static_cast<off_t>(done)) != 0) {
         // Nothing more can be done about the partial block.
     }
     return err;
