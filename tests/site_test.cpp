@@ -1,12 +1,12 @@
 // Station pressure, precipitable water, universal time and the sun's position: each procedure
 // run on a record set up by hand.
 //
-// How the expected values were obtained: the approximate figures quoted with a case ("about
-// 268 hPa") are the published worked values of the formulas; every exact value is the float
-// result of an independent rendering of the same steps in Python (each stored value rounded
-// to float32 with struct.pack('f'), the double-precision math library), run once, its results
-// pasted here as 9-digit literals, which name one float exactly. `%f` shows every bit of these
-// values, so they are compared exactly.
+// How the expected values were obtained: the approximate figures in the comments ("about
+// 268 hPa") are the worked values stated for these formulas, which the exact values agree
+// with; every exact value is the float result of an independent rendering of the same steps
+// in Python (each stored value rounded to float32 with struct.pack('f'), the double-precision
+// math library), run once, its results pasted here as 9-digit literals, which name one float
+// exactly. `%f` shows every bit of these values, so they are compared exactly.
 #include "dialogue/model_state.h"
 #include "site/site.h"
 
@@ -78,6 +78,7 @@ const PressCase press_cases[] = {
     {"start-up, sun derived, ipress 1", Proc::StartUp, 1, 1, 2.5f, -33.4f, 0, 750.373718f,
      1.00547302f},
     {"start-up, zenith typed, ipress 2", Proc::StartUp, 0, 2, 0, 45, 0, 1015.04504f, 1},
+    {"start-up, zenith typed, ipress 0.5", Proc::StartUp, 0, 0.5f, 0, 45, 0, 1015.04504f, 1},
     {"start-up, sun derived, ipress 0.5", Proc::StartUp, 2, 0.5f, 0, 0, 0, 1007.9397f,
      0.992999971f},
 };
@@ -145,6 +146,8 @@ TEST_F(Site, PrecipitableWaterCases) {
         {15, 0, 17.0528641f, 1.05491483f, 2.15422988f, 0},
         // 45 degC and 100 %: about 14.9 cm, which the record test then rejects.
         {45, 100, 95.9411697f, 1.16474462f, 2.27606893f, 14.8736448f},
+        // Cold air: the scale height grows quickly as t1 falls.
+        {-20, 80, 1.25379944f, 0.926780164f, 4.16363335f, 0.357496291f},
         // 80 degC at 10 %: about 7.19 cm.
         {80, 10, 474.021881f, 1.29287934f, 2.47118092f, 7.18791008f},
     };
@@ -218,19 +221,30 @@ TEST_F(Site, UniversalTimeAndMidnightCrossings) {
     }
 }
 
-// With the zenith typed nothing is converted or computed: z and radius keep their values.
-TEST_F(Site, ZenithTypedLeavesTimeAndSunAlone) {
+// With the zenith typed (idata 0) nothing is converted or computed: z and radius keep their
+// values. Any other idata, such as 2, derives the sun.
+TEST_F(Site, OnlyAZenithTypedRunSkipsTheSun) {
     ms.idata = 0;
     ms.hour = 23.5f;
     ms.zone = -2;
+    ms.year = 1999;
+    ms.month = 12;
     ms.day = 31;
     ms.z = 33;
     ms.hourut = 7;
+    ms.p = 1013.25f;
+    ms.tabs = tabs_of(15);
     conv2univ_time();
     EXPECT_EQ(ms.hourut, 7.0f);
     EXPECT_EQ(ms.day, 31.0f);
     EXPECT_EQ(ms.z, 33.0f);
     EXPECT_EQ(ms.radius, 1.0f);
+
+    ms.idata = 2;
+    conv2univ_time();
+    EXPECT_EQ(ms.hourut, 1.5f);
+    EXPECT_EQ(ms.z, 148.717346f);
+    EXPECT_EQ(ms.radius, 0.983313084f);
 }
 
 // 31 December 1999, 23.5 h at zone -2 is 1.5 h UT on "32 December 1999", whose day number is
@@ -291,43 +305,54 @@ TEST(DayNumber, WholeNumbersTruncatedTowardZero) {
 
 struct SunCase {
     const char *what;
-    float year, month, day, hourut, latit, longit, p;
+    float year, month, day, hourut, latit, longit, p, t;
     float z, radius;
 };
 
 const SunCase sun_cases[] = {
+    // what, year, month, day, hourut, latit, longit, p [hPa], t [degC] -> z, radius
     // n = 0 on the equator at Greenwich: geometric zenith angle about 23.0 deg (the apparent
     // one 0.006 deg less), radius about 0.983.
-    {"1 Jan 2000 12 h, 0 N 0 E", 2000, 1, 1, 12, 0, 0, 1013.25f, 23.0406857f, 0.98330605f},
+    {"1 Jan 2000 12 h, 0 N 0 E", 2000, 1, 1, 12, 0, 0, 1013.25f, 15, 23.0406857f, 0.98330605f},
     // Without pressure there is no refraction: z is the geometric angle with parallax.
-    {"same, no pressure", 2000, 1, 1, 12, 0, 0, 0, 23.0474472f, 0.98330605f},
-    // Cases chosen so that rounding any of sin(lambda), the atan2 arguments, the trigonometric
-    // values of the zenith step, the degree factor or 2 pi differently, holding JD in double,
-    // reducing LMST to one turn, another earth radius, no parallax, another pressure, or e*e
-    // not rounded, each changes the printed z or radius.
-    {"16 Feb 2024, 30 S 51 E, 900 hPa", 2024, 2, 16, 6.34f, -30.01f, 51.1f, 900, 38.6804428f,
+    {"same, no pressure", 2000, 1, 1, 12, 0, 0, 0, 15, 23.0474472f, 0.98330605f},
+    // Cases chosen so that rounding any of sin(lambda), either atan2 argument, the
+    // trigonometric values of the zenith step, the degree factor, 2 pi, the elevation or the
+    // refraction factor differently, holding JD in double, reducing LMST to one turn, another
+    // earth radius, no parallax, another pressure or temperature, or e*e not rounded, each
+    // changes the printed z or radius.
+    {"16 Feb 2024, 30 S 51 E, 900 hPa", 2024, 2, 16, 6.34f, -30.01f, 51.1f, 900, 15, 38.6804428f,
      0.987786174f},
-    {"7 Sep 1997, 8 S 155 W", 1997, 9, 7, 0.9f, -7.96f, -154.85f, 1013.25f, 41.4649506f,
+    {"7 Sep 1997, 8 S 155 W", 1997, 9, 7, 0.9f, -7.96f, -154.85f, 1013.25f, 15, 41.4649506f,
      1.00775254f},
-    {"2 Oct 2046, low sun", 2046, 10, 2, 21.47f, 19.67f, -68.65f, 1013.25f, 78.2621994f,
+    {"2 Oct 2046, low sun", 2046, 10, 2, 21.47f, 19.67f, -68.65f, 1013.25f, 15, 78.2621994f,
      1.00082433f},
-    {"12 Feb 2010, 30 S 16 E", 2010, 2, 12, 11.26f, -30.41f, 15.75f, 1013.25f, 16.803854f,
+    {"12 Feb 2010, 30 S 16 E", 2010, 2, 12, 11.26f, -30.41f, 15.75f, 1013.25f, 15, 16.803854f,
      0.987185657f},
-    {"2 Feb 1998, 36 S 166 W", 1998, 2, 2, 0.8f, -35.71f, -165.8f, 1013.25f, 27.6022949f,
+    {"2 Feb 1998, 36 S 166 W", 1998, 2, 2, 0.8f, -35.71f, -165.8f, 1013.25f, 15, 27.6022949f,
      0.985463619f},
+    {"9 Jan 1997, 4 N 63 E", 1997, 1, 9, 2.81f, 3.52f, 63.11f, 1013.25f, 15, 78.8000717f,
+     0.983375072f},
+    {"18 Aug 2000, 14 N 36 E", 2000, 8, 18, 7.09f, 13.64f, 35.66f, 1013.25f, 15, 37.8480492f,
+     1.01216102f},
+    {"1 Jul 2049, 52 N 164 W, 31.5 degC", 2049, 7, 1, 17.25f, 51.96f, -164.44f, 1013.25f, 31.5f,
+     70.0442047f, 1.01667893f},
+    {"20 Jul 2022, 15 S 100 E, -5 degC", 2022, 7, 20, 8.26f, -15.37f, 100.09f, 1007.9397f, -5,
+     55.0295715f, 1.01618207f},
     // Geometric elevation -0.32 deg: refraction lifts the sun to a zenith angle below 90.
-    {"sunset, elevation just below 0", 2000, 1, 1, 18.08f, 0, 0, 1013.25f, 89.6856918f,
+    {"sunset, elevation just below 0", 2000, 1, 1, 18.08f, 0, 0, 1013.25f, 15, 89.6856918f,
      0.98330301f},
     // Elevation -2.53 deg: below -2.5 there is no refraction.
-    {"below -2.5 deg", 2000, 1, 1, 18.24f, 0, 0, 1013.25f, 92.5307388f, 0.98330301f},
+    {"below -2.5 deg", 2000, 1, 1, 18.24f, 0, 0, 1013.25f, 15, 92.5307388f, 0.98330301f},
     // Elevations exactly on the bounds of the refraction formulas: -2.5 deg is refracted by
     // the low-sun formula, 15 deg by the high-sun one.
-    {"elevation exactly -2.5 deg", 2010, 3, 4, 18.0607491f, 40, 0, 1013.25f, 91.03685f,
+    {"elevation exactly -2.5 deg", 2010, 3, 4, 18.0607491f, 40, 0, 1013.25f, 15, 91.03685f,
      0.991670907f},
-    {"elevation exactly 15 deg", 2010, 3, 4, 17.2631416f, -35.5f, 0, 1013.25f, 74.9406815f,
+    {"elevation exactly 15 deg", 2010, 3, 4, 17.2631416f, -35.5f, 0, 1013.25f, 15, 74.9406815f,
      0.991670907f},
     // Sun at the zenith: the rounded cosine of the zenith angle lies above 1 and is held at 1.
-    {"sun overhead", 2000, 1, 1, 12, -23.0327873f, 0.822873116f, 1013.25f, 0, 0.98330605f},
+    {"sun overhead", 2000, 1, 1, 12, -23.0327873f, 0.822873116f, 1013.25f, 15, 0, 0.98330605f},
+
 };
 
 TEST_F(Site, SunPosition) {
@@ -341,7 +366,7 @@ TEST_F(Site, SunPosition) {
         ms.latit = c.latit;
         ms.longit = c.longit;
         ms.p = c.p;
-        ms.tabs = tabs_of(15);
+        ms.tabs = tabs_of(c.t);
         sunpsa();
         EXPECT_EQ(ms.z, c.z);
         EXPECT_EQ(ms.radius, c.radius);
