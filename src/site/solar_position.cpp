@@ -10,11 +10,11 @@ namespace {
 
 // Single-precision constants of the sun's position.
 const float pi = 3.1415927f;
-const float twopi = pi + pi; // 6.2831855
-const float rad =
-    f32(static_cast<double>(pi) / 180); // degrees to radians, the same value as degrad
-const float au = 149597888.0f;          // astronomical unit [km]
-const float earth_radius = 6371.01f;    // mean radius of the earth [km]
+const float twopi = f32(static_cast<double>(pi) + pi); // 6.2831855
+// Degrees to radians [rad/deg], the same value as degrad.
+const float rad = f32(static_cast<double>(pi) / 180);
+const float au = 149597888.0f;       // astronomical unit [km]
+const float earth_radius = 6371.01f; // mean radius of the earth [km]
 
 // A typed calendar value as a whole number: truncated toward zero, limited to the 32-bit
 // range so that the conversion is defined for any typed value, NaN taken as 0.
