@@ -20,14 +20,13 @@ struct Record {
     float z, uo, beta, alfa1, alfa2, pi01, pi02, w, p, rog, un;
 };
 
-// Worked record A: sun at 30 degrees, standard pressure, moderate clean-ish air.
+// Reference record A: sun at 30 degrees, standard pressure, light turbidity, equal exponents.
 const Record kRecordA = {30, 0.3f, 0.1f, 1.3f, 1.3f, 0.95f, 0.9f, 1.5f, 1013.25f, 0.2f, 0.0002f};
-// Worked record B: sun at 60 degrees, 0.9 of standard pressure, turbid air with unequal
+// Reference record B: sun at 60 degrees, 0.9 of standard pressure, turbid air with unequal
 // exponents.
 const Record kRecordB = {60, 0.3f, 0.3f, 0.8f, 1.6f, 0.9f, 0.85f, 3.0f, 911.925f, 0.3f, 0.0002f};
 
-// A value expected to the figures a worked example quotes: `tol` is half a unit of the last
-// quoted figure.
+// A value known to a few significant figures: `tol` is half a unit of the last figure.
 struct Quoted {
     const char *name;
     double got;
@@ -68,9 +67,9 @@ class Model : public ::testing::Test {
     }
 };
 
-// ---- Whole driver: the worked records ----
+// ---- Whole driver: the reference records ----
 
-TEST_F(Model, WorkedRecordA) {
+TEST_F(Model, ReferenceRecordA) {
     run(kRecordA);
     // Both exponents are 1.3: the fixed coefficients.
     EXPECT_EQ(ms.al0[1], 0.544474f);
@@ -144,7 +143,7 @@ TEST_F(Model, WorkedRecordA) {
     EXPECT_EQ(ms.ebn, ms.DNI);
 }
 
-TEST_F(Model, WorkedRecordB) {
+TEST_F(Model, ReferenceRecordB) {
     run(kRecordB);
     EXPECT_EQ(ms.difal, -0.8f);
     expect_quoted({
@@ -221,11 +220,11 @@ TEST_F(Model, ReportedResultsMatchIndependentCalculation) {
          {55.95f, 0.3f, 0.956f, 0.12f, 0.68f, 0.92f, 0.88f, 1.68f, 884.5f, 0.2f, 0.0002f},
          {"1.435527", "1.019962", "152.709198", "352.855896", "438.360260", "6.462718", "45.692490",
           "24.121895", "182.769592", "206.891495"}},
-        {"worked record A",
+        {"reference record A",
          kRecordA,
          {"0.217535", "0.152567", "850.116577", "151.895294", "888.117798", "77.950745",
           "20.847267", "300.307556", "93.734436", "394.041992"}},
-        {"worked record B",
+        {"reference record B",
          kRecordB,
          {"0.780802", "0.419701", "380.920349", "207.499603", "397.959747", "15.359555",
           "31.295376", "57.488377", "129.373016", "186.861389"}},
@@ -249,6 +248,70 @@ TEST_F(Model, ReportedResultsMatchIndependentCalculation) {
          {80, 0.3f, 1.1f, 1.3f, 1.3f, 0.95f, 0.9f, 1.5f, 1013.25f, 0.2f, 0.0002f},
          {"2.392881", "0.805384", "6.646072", "-24.397018", "-23.242939", "0.000018", "0.000000",
           "0.000229", "0.000000", "-9.256971"}},
+        // Random records chosen so that, between them and the records above, keeping any one
+        // stored value or named coefficient unrounded (where that can show at all in the
+        // printed digits), or rounding 1 - tranr1 to float, changes a printed result.
+        {"random record 1",
+         {48.624321f, 0.580251992f, 0.674097419f, 0.788727224f, 2.5f, 0.979569018f, 0.805052459f,
+          9.99999975e-05f, 1034.78662f, 0.892636657f, 0.0700229406f},
+         {"3.004802", "0.809292", "297.102631", "572.581726", "768.964600", "2.850687", "78.606743",
+          "10.853968", "307.869537", "318.723511"}},
+        {"random record 2",
+         {13.6517258f, 0.546903372f, 1.05663383f, 1.30089998f, 0.285951078f, 0.438885123f,
+          0.844816983f, 4.09696388f, 619.535522f, 0.228508085f, 0.00475994637f},
+         {"1.253626", "1.254626", "274.782654", "410.327423", "677.346985", "23.105562",
+          "45.023735", "90.061295", "175.207962", "265.269257"}},
+        {"random record 3",
+         {84.6761322f, 0.233253211f, 0.100000001f, 0.713460624f, 0.220525518f, 0.847433329f,
+          0.0386298969f, 0.391843557f, 522.283508f, 0.790660262f, 0.0791611522f},
+         {"0.114092", "0.100434", "190.410568", "13.874139", "31.541462", "0.561714", "2.560617",
+          "2.167034", "11.030965", "13.197999"}},
+        {"random record 4",
+         {72.7493668f, 0.305268705f, 0.375265509f, 0.0152085125f, 1.39082956f, 0.280045986f,
+          0.723756552f, 7.30851793f, 1013.25f, 0.719262779f, 0.0540856346f},
+         {"0.861886", "0.402967", "146.146149", "73.452377", "116.792328", "1.771587", "6.604690",
+          "6.918257", "27.258089", "34.176346"}},
+        {"random record 5",
+         {87.2424927f, 0.353798002f, 0.00254599424f, 1.21963179f, 0.105252236f, 0.949999988f,
+          0.697461247f, 5.57366133f, 568.577209f, 0.167051658f, 0.086872682f},
+         {"0.002711", "0.002708", "300.206543", "6.512018", "20.954664", "0.660525", "1.000053",
+          "2.224691", "4.837254", "7.061945"}},
+        {"random record 6",
+         {59.9718018f, 0.451300621f, 0.901171446f, 1.73739791f, 0.0744241774f, 0.702574849f, 0,
+          6.22871971f, 300, 0.0676907152f, 0.0803669766f},
+         {"0.942173", "1.043591", "98.424660", "123.998451", "173.252731", "2.999515", "27.584656",
+          "11.437565", "110.134521", "121.572083"}},
+        {"random record 7",
+         {83.8569336f, 0.518348396f, 0.0534675196f, 2.5f, 0.0127018178f, 0.281419873f, 0.911266446f,
+          1.98566484f, 730.35675f, 0.9435516f, 0.0920757204f},
+         {"0.053875", "0.060018", "252.209915", "19.016050", "46.005409", "0.753290", "1.883596",
+          "2.846719", "8.270521", "11.117240"}},
+        {"random record 8",
+         {28.7775154f, 0.183444381f, 0.762948394f, 1.25317967f, 1.36886454f, 0.969713926f,
+          0.799636662f, 6.7923665f, 887.139648f, 0.813925624f, 0.0322228037f},
+         {"1.729432", "1.025628", "271.393250", "581.881287", "819.756287", "13.304980",
+          "92.259422", "50.984032", "360.736511", "411.720551"}},
+        {"random record 9",
+         {77.5935745f, 0.0104535408f, 0.317632228f, 0, 0.100000001f, 0.324864239f, 0.899999976f,
+          3.84283471f, 1001.06616f, 0, 0.0794021264f},
+         {"0.337201", "0.317262", "119.550415", "56.479153", "82.163948", "1.800093", "3.708381",
+          "6.811583", "15.858932", "22.670515"}},
+        {"random record 10",
+         {76.4767685f, 0.417605013f, 1.10000002f, 0.976850927f, 2.43353248f, 0.180036172f, 1,
+          0.895907938f, 724.492798f, 0.73344481f, 0.0768441781f},
+         {"4.712252", "0.661941", "38.239502", "38.064152", "47.006065", "0.000008", "1.736126",
+          "0.000223", "6.933931", "6.934154"}},
+        {"random record 11",
+         {80.6876144f, 0.00999999978f, 0.565104067f, 2.19487786f, 1.30089998f, 0.0373972543f,
+          0.683680773f, 0, 500.614471f, 0.387288719f, 0.00683020055f},
+         {"1.229959", "0.496430", "46.577797", "34.583618", "42.120708", "0.010897", "0.703825",
+          "0.077116", "2.912856", "2.989972"}},
+        {"random record 12",
+         {68.175415f, 0, 0.213555247f, 0.903785229f, 1.09455824f, 0.888017535f, 0.933578134f,
+          6.56164122f, 511.740143f, 0.730808973f, 0.00558161503f},
+         {"0.410864", "0.283793", "395.771973", "149.821091", "296.955719", "14.993484",
+          "22.117317", "56.506752", "93.411842", "149.918594"}},
+
         {"band-1 wavelength below zero: bb not a number",
          {89.5f, 0.3f, 1.1f, 0.05f, 1.0f, 0.9f, 0.9f, 2, 1013.25f, 0.2f, 0.0002f},
          {"2.000000", "0.241230", "0.002392", "-51.612507", "-51.612488", "0.000000", "0.000000",
@@ -358,6 +421,7 @@ TEST_F(Model, LowSunLimitsTheFitAirMasses) {
 
 // ---- Air masses ----
 
+// Figures at 60 and 90 degrees from the independent single-precision calculation.
 TEST_F(Model, AirMasses) {
     struct Case {
         float z;
@@ -735,7 +799,7 @@ TEST_F(Derived, NotANumberTurbidityLeavesTheLowerLimits) {
 
 // Only the diffuse values are floored at 0; the beam and global products are not limited.
 TEST_F(Derived, OnlyDiffuseIsFloored) {
-    with(1, 0.1f, -1e-6f, -5);
+    with(1, 0.1f, -1e-6f, -0.5f);
     EXPECT_LT(ms.blum, 0);
     EXPECT_LT(ms.bpar, 0);
     EXPECT_LT(ms.gpar, 0);
