@@ -327,7 +327,7 @@ TEST_F(Model, ReportedResultsMatchIndependentCalculation) {
     }
 }
 
-// ---- Whole driver: special atmospheres ----
+// ---- Whole driver: unusual atmospheres ----
 
 TEST_F(Model, CleanAtmosphereHasNoAerosolTerms) {
     Record r = kRecordA;
