@@ -1,4 +1,4 @@
-// The program under faults of its surroundings and under answers that are no plain numbers.
+// The program under faults of its surroundings and under answers that are not plain numbers.
 // Whatever happens it shows every report on the console, says once on standard error for each
 // report that could not be kept, goes on with the next question, ends with status 0, and never
 // loses or cuts a results block that is already in the file.
