@@ -12,7 +12,8 @@ void put(const char *text, std::size_t n) {
 } // namespace
 
 Progress::Progress(bool shown, std::uint64_t total_bytes)
-    : shown_(shown), total_(total_bytes), start_(Clock::now()), last_(start_) {}
+    : shown_(shown), total_(total_bytes), start_(Clock::now()),
+      last_(start_ - std::chrono::seconds(1)) {} // the first rows are shown at once
 
 void Progress::update(std::size_t rows, std::uint64_t bytes) {
     if (!shown_) return;
