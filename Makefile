@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks, not timed tests: rows per second of the table program.
+bench: build
+	bench/batch_rows.sh $(BUILD)/clearsky-batch
 
 clean:
 	rm -rf $(BUILD)

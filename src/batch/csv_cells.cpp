@@ -2,8 +2,16 @@
 
 #include <csv.h>
 
+namespace {
+bool needs_quotes(std::string_view cell) {
+    for (const char c : cell)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+}
+} // namespace
+
 void append_cell(std::string &out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needs_quotes(cell)) {
         out.append(cell);
         return;
     }

@@ -1,50 +1,50 @@
 // Reading an RFC 4180 table (quoted cells, embedded commas, quotes and line ends) from a file
-// descriptor, in chunks of rows. Blank lines are passed over; the line on which each row
-// begins is kept for messages.
+// descriptor. The reading thread only cuts the input into chunks of whole rows, at line ends
+// outside quotes; the cells of a chunk are split later, on the thread that evaluates it, so
+// that splitting runs on every core.
 #pragma once
 
 #include "batch/chunk.h"
 
 #include <cstdint>
-#include <csv.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CsvInput {
   public:
     CsvInput(int fd, std::size_t rows_per_chunk);
-    ~CsvInput();
-    CsvInput(const CsvInput &) = delete;
-    CsvInput &operator=(const CsvInput &) = delete;
 
-    // Reads the first row; false when the input ends (or cannot be read) before it.
+    // Reads the first row that has cells; false when the input ends (or cannot be read)
+    // before it.
     bool read_header(std::vector<std::string> &names);
-    // The next rows, or null at the end of the input.
-    std::unique_ptr<Chunk> next_chunk();
+    // Empties `chunk` (keeping its memory) and fills it with the raw bytes of the next rows;
+    // false at the end of the input.
+    bool next_chunk(Chunk &chunk);
 
     // The system's error number of a failed read, or 0.
     int read_error() const { return error_; }
 
   private:
-    static void on_cell(void *s, std::size_t n, void *self);
-    static void on_row_end(int c, void *self);
-    bool read_more(); // parses the next block; false at the end of the input
+    bool fill(); // reads the next block; false at the end of the input
+    // Moves the bytes of up to `rows` further lines ending outside quotes into `raw`.
+    bool take_rows(std::string &raw, std::size_t rows, long &first_line);
 
     int fd_;
     std::size_t rows_per_chunk_;
-    csv_parser parser_{};
     std::vector<char> block_;
+    std::size_t pos_ = 0, len_ = 0;
     bool at_end_ = false;
     int error_ = 0;
-    std::uint64_t bytes_ = 0;
-
-    long line_ = 1;     // line the parser has reached
-    long row_line_ = 0; // line on which the current row began, 0 before its first cell
-    std::size_t row_cells_ = 0;
-    bool header_done_ = false;
-    std::vector<std::string> header_;
-    std::unique_ptr<Chunk> current_;
-    std::vector<std::unique_ptr<Chunk>> ready_; // complete chunks, oldest first
-    std::size_t next_ready_ = 0;
+    bool quoted_ = false;     // inside a quoted cell at pos_
+    long line_ = 1;           // line of the input at pos_
+    std::uint64_t taken_ = 0; // bytes handed out
 };
+
+// Called for each row with its cells and the line of the input on which it begins.
+using RowHandler = void (*)(void *context, const std::vector<std::string_view> &cells, long line);
+
+// Splits `raw`, whose first byte is on line `first_line` of the input, into rows of cells and
+// hands each row to `handler`. Blank lines are passed over; blanks belong to the cells.
+void split_rows(const std::string &raw, long first_line, RowHandler handler, void *context);

@@ -1,6 +1,7 @@
 #include "batch/evaluate.h"
 
 #include "batch/csv_cells.h"
+#include "batch/csv_input.h"
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
 #include "derived/derived.h"
@@ -75,79 +76,85 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
     return line;
 }
 
-void evaluate_chunk(const Plan &plan, Chunk &chunk) {
-    const int values = plan.zenith_column ? 10 : 11;
+namespace {
+
+struct RowContext {
+    const Plan &plan;
+    Chunk &chunk;
     std::string status;
-    for (const Chunk::Row &row : chunk.rows) {
-        const std::size_t cells = row.cells < plan.columns ? row.cells : plan.columns;
-        for (std::size_t c = 0; c < plan.columns; ++c) {
-            if (c < cells) append_cell(chunk.out, chunk.cell(row.first_cell + c));
-            chunk.out += ',';
-        }
+};
 
-        status.clear();
-        bool invalid = false;
-        if (row.cells != plan.columns) {
+void evaluate_row(void *context, const std::vector<std::string_view> &cells, long line) {
+    RowContext &rc = *static_cast<RowContext *>(context);
+    const Plan &plan = rc.plan;
+    Chunk &chunk = rc.chunk;
+    std::string &status = rc.status;
+    const int values = plan.zenith_column ? 10 : 11;
+    ++chunk.rows;
+
+    const std::size_t shown_cells = cells.size() < plan.columns ? cells.size() : plan.columns;
+    for (std::size_t c = 0; c < plan.columns; ++c) {
+        if (c < shown_cells) append_cell(chunk.out, cells[c]);
+        chunk.out += ',';
+    }
+
+    status.clear();
+    bool invalid = false;
+    if (cells.size() != plan.columns) {
+        invalid = true;
+        status = "invalid: ";
+        append_number(status, static_cast<long>(cells.size()));
+        status += " of ";
+        append_number(status, static_cast<long>(plan.columns));
+        status += " cells";
+        message_head(chunk.messages, line);
+        append_number(chunk.messages, static_cast<long>(cells.size()));
+        chunk.messages += " cells where the header has ";
+        append_number(chunk.messages, static_cast<long>(plan.columns));
+        chunk.messages += "\n";
+    } else {
+        ms = plan.start;
+        for (const CellInput &in : plan.inputs) {
+            const std::string_view text = cells[in.column];
+            if (parse_float(text, ms.*in.field)) continue;
+            status += invalid ? "; " : "invalid: ";
+            status += in.name;
             invalid = true;
-            status = "invalid: ";
-            append_number(status, static_cast<long>(row.cells));
-            status += " of ";
-            append_number(status, static_cast<long>(plan.columns));
-            status += " cells";
-            message_head(chunk.messages, row.line);
-            append_number(chunk.messages, static_cast<long>(row.cells));
-            chunk.messages += " cells where the header has ";
-            append_number(chunk.messages, static_cast<long>(plan.columns));
-            chunk.messages += "\n";
-        } else {
-            ms = plan.start;
-            for (const CellInput &in : plan.inputs) {
-                const std::string_view text = chunk.cell(row.first_cell + in.column);
-                if (parse_float(text, ms.*in.field)) continue;
-                status += invalid ? "; " : "invalid: ";
-                status += in.name;
-                invalid = true;
-                message_head(chunk.messages, row.line);
-                chunk.messages += in.name;
-                chunk.messages += ": \"";
-                chunk.messages.append(text);
-                chunk.messages += "\" is not a number\n";
-            }
-            if (plan.time_column >= 0) {
-                const std::string_view text =
-                    chunk.cell(row.first_cell + static_cast<std::size_t>(plan.time_column));
-                IsoTime t;
-                if (parse_iso_time(text, t)) {
-                    ms.year = t.year;
-                    ms.month = t.month;
-                    ms.day = t.day;
-                    ms.hour = t.hour;
-                    if (t.has_offset) {
-                        // The clock time of the zone that the offset names.
-                        ms.jhour = 0;
-                        ms.zone = t.offset;
-                    }
-                } else {
-                    status += invalid ? "; " : "invalid: ";
-                    status += "time";
-                    invalid = true;
-                    message_head(chunk.messages, row.line);
-                    chunk.messages += "time: \"";
-                    chunk.messages.append(text);
-                    chunk.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional "
-                                      "Z or +HH:MM\n";
+            message_head(chunk.messages, line);
+            chunk.messages += in.name;
+            chunk.messages += ": \"";
+            chunk.messages.append(text);
+            chunk.messages += "\" is not a number\n";
+        }
+        if (plan.time_column >= 0) {
+            const std::string_view text = cells[static_cast<std::size_t>(plan.time_column)];
+            IsoTime t;
+            if (parse_iso_time(text, t)) {
+                ms.year = t.year;
+                ms.month = t.month;
+                ms.day = t.day;
+                ms.hour = t.hour;
+                if (t.has_offset) {
+                    // The clock time of the zone that the offset names.
+                    ms.jhour = 0;
+                    ms.zone = t.offset;
                 }
+            } else {
+                status += invalid ? "; " : "invalid: ";
+                status += "time";
+                invalid = true;
+                message_head(chunk.messages, line);
+                chunk.messages += "time: \"";
+                chunk.messages.append(text);
+                chunk.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional "
+                                  "Z or +HH:MM\n";
             }
         }
+    }
 
-        if (invalid) {
-            ++chunk.invalid;
-            chunk.out.append(static_cast<std::size_t>(values), ',');
-            append_cell(chunk.out, status);
-            chunk.out += '\n';
-            continue;
-        }
-
+    if (invalid) {
+        ++chunk.invalid;
+    } else {
         unsigned rejection = 0;
         switch (run_record(rejection)) {
         case Outcome::ok:
@@ -161,7 +168,7 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
                 chunk.out += ',';
             }
             chunk.out += "ok\n";
-            continue;
+            return;
         case Outcome::rejected:
             status = "rejected: ";
             for (int i = 0; i < kRejectionLines; ++i) {
@@ -178,8 +185,16 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
             status = "zenith out of range";
             break;
         }
-        chunk.out.append(static_cast<std::size_t>(values), ',');
-        append_cell(chunk.out, status);
-        chunk.out += '\n';
     }
+    chunk.out.append(static_cast<std::size_t>(values), ',');
+    append_cell(chunk.out, status);
+    chunk.out += '\n';
+}
+
+} // namespace
+
+void evaluate_chunk(const Plan &plan, Chunk &chunk) {
+    chunk.out.reserve(chunk.raw.size() * 2 + 64 * 1024);
+    RowContext context{plan, chunk, {}};
+    split_rows(chunk.raw, chunk.first_line, evaluate_row, &context);
 }

@@ -41,7 +41,7 @@ void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &prog
         progress.clear();
         write_all(2, chunk.messages.data(), chunk.messages.size());
     }
-    count.rows += chunk.rows.size();
+    count.rows += chunk.rows;
     count.invalid += chunk.invalid;
     progress.update(count.rows, chunk.input_end);
 }
@@ -79,6 +79,7 @@ class Pool {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 --in_flight_;
+                spare_.push_back(std::move(slot->chunk)); // its memory serves a later chunk
             }
             space_cv_.notify_one();
         }
@@ -90,13 +91,19 @@ class Pool {
   private:
     void read() {
         for (;;) {
+            std::unique_ptr<Chunk> chunk;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 space_cv_.wait(lock, [this] { return in_flight_ < max_in_flight_; });
+                if (!spare_.empty()) {
+                    chunk = std::move(spare_.back());
+                    spare_.pop_back();
+                }
             }
-            std::unique_ptr<Chunk> chunk = in_.next_chunk();
+            if (!chunk) chunk = std::make_unique<Chunk>();
+            const bool more = in_.next_chunk(*chunk);
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!chunk) {
+            if (!more) {
                 input_end_ = true;
                 work_cv_.notify_all();
                 done_cv_.notify_all();
@@ -135,8 +142,9 @@ class Pool {
     const std::size_t max_in_flight_;
     std::mutex mutex_;
     std::condition_variable work_cv_, done_cv_, space_cv_;
-    std::deque<std::unique_ptr<Slot>> order_; // in input order; only the writer removes
-    std::deque<Slot *> work_;                 // not yet taken by a worker
+    std::deque<std::unique_ptr<Slot>> order_;   // in input order; only the writer removes
+    std::deque<Slot *> work_;                   // not yet taken by a worker
+    std::vector<std::unique_ptr<Chunk>> spare_; // written chunks, for reuse
     std::size_t in_flight_ = 0;
     bool input_end_ = false;
     std::thread reader_;
@@ -148,9 +156,10 @@ class Pool {
 RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress) {
     RunCount count;
     if (jobs <= 1) {
-        while (std::unique_ptr<Chunk> chunk = in.next_chunk()) {
-            evaluate_chunk(plan, *chunk);
-            write_chunk(*chunk, out_fd, count, progress);
+        Chunk chunk;
+        while (in.next_chunk(chunk)) {
+            evaluate_chunk(plan, chunk);
+            write_chunk(chunk, out_fd, count, progress);
         }
     } else {
         Pool pool(in, plan, jobs);
