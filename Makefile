@@ -1,8 +1,9 @@
 # Set-up, build and test in one step each; CMake does the work.
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench install uninstall clean
 
 all: build
 
@@ -19,6 +20,16 @@ test: build
 # Benchmarks, not timed tests: rows per second of the table program.
 bench: build
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
+
+# Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what the last install put in place, as listed in its manifest.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	while IFS= read -r f; do rm -f "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
+	rm -f $(BUILD)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD)

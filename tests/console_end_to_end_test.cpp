@@ -357,3 +357,26 @@ TEST(Operator, EveryPromptIsVisibleBeforeTheProgramWaits) {
 }
 
 } // namespace
+
+namespace {
+
+// The answers files of the README run to their end: every record is reported.
+TEST(Examples, EveryAnswersFileRunsToItsEnd) {
+    const std::pair<const char*, int> files[] = {
+        {"zenith-every-value.txt", 2},
+        {"zenith-fixed-aerosol.txt", 4},
+        {"date-site-humidity.txt", 3},
+        {"date-utc-every-value.txt", 2},
+    };
+    for (const auto& [name, records] : files) {
+        ProgramRun r = run_clearsky(read_file(std::string(CLEARSKY_EXAMPLES_DIR) + "/" + name));
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(count(r.out, "\nz: "), records) << name;
+        EXPECT_EQ(count(r.out, "Error En z"), 0) << name;
+        EXPECT_EQ(count(r.results, "-->>Calculated: "), records) << name;
+        EXPECT_EQ(r.out.substr(r.out.size() - 16), "Continue?(y/n): ") << name;
+    }
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
 #include "derived/derived.h"
-#include "dialogue/fixed_text.h"
+#include "dialogue/console.h"
 #include "dialogue/record_steps.h"
 #include "model/model.h"
 #include "site/site.h"
@@ -33,9 +33,10 @@ Outcome run_record(unsigned &rejection) {
     return Outcome::ok;
 }
 
+// A value as the console shows it.
 void append_value(std::string &out, float v) {
-    char text[kFixedTextMax];
-    out.append(text, fixed_text(text, v));
+    char text[64];
+    out.append(text, format_f(text, v));
 }
 
 // Appends `words` with its "%f" replaced by `v`.

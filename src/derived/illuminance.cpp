@@ -1,4 +1,66 @@
+// Beam and diffuse horizontal illuminance [klux] from the band-1 irradiances and fitted
+// luminous efficacies [klux per W/m2], which depend on the air mass and on the turbidity bb
+// that gives the band-1 aerosol optical depth with the fixed exponent 1.3.
 #include "derived/derived.h"
 #include "dialogue/model_state.h"
 
-void illuminance() {}
+#include <cmath>
+
+// c0 + c1 x + c2 x^2 + ... + c5 x^5 with the stored powers of x, summed from the linear term.
+static float poly5(const double c[6]) {
+    const double x = ms.x, x2 = ms.x2, x3 = ms.x3, x4 = ms.x4, x5 = ms.x5;
+    return f32(c[1] * x + c[0] + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5);
+}
+
+static const double xa0c[6] = {0.21437,    0.021878,     -0.0037737,
+                               0.00032857, -0.000020789, 0.00000067972};
+static const double xa1c[6] = {0.0040867, 0.031571, 0.0037634, -0.003198, 0.00056847, -0.000027302};
+static const double xa2c[6] = {-0.030167, 0.013214, -0.02685, 0.0076755, -0.00093458, 0.000036227};
+static const double xa3c[6] = {0.67565, -1.3181, 0.87706, -0.1964, 0.022028, -0.000846};
+static const double xc0c[6] = {0.21317,    0.010589,     -0.0033043,
+                               0.00041787, -0.000027531, 0.00000078175};
+static const double xc1c[6] = {-0.19312, 0.16898, -0.072244, 0.013549, -0.00092559, 0.000021105};
+static const double xc2c[6] = {0.034794, -0.05233, 0.023064, -0.0046273, 0.0003151, -0.0000069504};
+static const double xc3c[6] = {-0.81119, 0.64533, -0.2673, 0.048401, -0.0032342, 0.000072347};
+
+void illuminance() {
+    ms.bb = f32(ms.beta1 * std::pow(static_cast<double>(ms.wvlth[1]), 1.3 - ms.alfa1));
+    ms.bb2 = f32(static_cast<double>(ms.bb) * ms.bb);
+
+    if (ms.am > 11)
+        ms.x = 11;
+    else
+        ms.x = ms.am;
+    ms.x2 = f32(static_cast<double>(ms.x) * ms.x);
+    ms.x3 = f32(static_cast<double>(ms.x) * ms.x2);
+    ms.x4 = f32(static_cast<double>(ms.x) * ms.x3);
+    ms.x5 = f32(static_cast<double>(ms.x) * ms.x4);
+
+    ms.xa0 = poly5(xa0c);
+    ms.xa1 = poly5(xa1c);
+    ms.xa2 = poly5(xa2c);
+    ms.xa3 = poly5(xa3c);
+    ms.xc0 = poly5(xc0c);
+    ms.xc1 = poly5(xc1c);
+    ms.xc2 = poly5(xc2c);
+    ms.xc3 = poly5(xc3c);
+
+    const double bb = ms.bb, bb2 = ms.bb2;
+    ms.rib1 = f32((ms.xa0 + ms.xa1 * bb + ms.xa2 * bb2) / (1 + ms.xa3 * bb2));
+    ms.rig1 = f32((ms.xc0 + ms.xc1 * bb + ms.xc2 * bb2) / (1 + ms.xc3 * bb));
+
+    // Limits of the efficacies; written so that a value that is not a number takes the lower
+    // limit.
+    if (!(ms.rib1 > 0)) ms.rib1 = 0;
+    if (!(ms.rig1 > 0.05)) ms.rig1 = 0.05f;
+    if (ms.rib1 > 0.4) ms.rib1 = 0.4f;
+    if (ms.rig1 > 0.3) ms.rig1 = 0.3f;
+
+    ms.glum = f32(static_cast<double>(ms.etot1) * ms.rig1);
+    ms.blum = f32(static_cast<double>(ms.edir1) * ms.rib1);
+    const double dlum = static_cast<double>(ms.glum) - ms.blum;
+    if (dlum < 0)
+        ms.dlum = 0;
+    else
+        ms.dlum = f32(dlum);
+}

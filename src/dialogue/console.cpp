@@ -1,6 +1,7 @@
 #include "dialogue/console.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -55,10 +56,13 @@ int ask_yes_no(const char *question) {
     return (c == 'y' || c == 'Y') ? 1 : 0;
 }
 
-// One value as "%f" shows it.
-static std::size_t format_f(char *dst, float v) {
-    int n = std::snprintf(dst, 64, "%f", static_cast<double>(v));
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+std::size_t format_f(char *dst, float v) {
+    // Exact fixed-point rendering with six decimals: the digits of "%f" at a fraction of its
+    // cost, including "-0.000000", "inf", "-inf", "nan" and "-nan".
+    const std::to_chars_result r =
+        std::to_chars(dst, dst + 63, static_cast<double>(v), std::chars_format::fixed, 6);
+    *r.ptr = '\0';
+    return static_cast<std::size_t>(r.ptr - dst);
 }
 
 std::size_t render(char *dst, const char *fmt, float a, float b) {

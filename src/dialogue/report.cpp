@@ -70,15 +70,15 @@ static const char credit_tail[] =
 // with a block of another run. A write cut short (a full disk) is taken back. Returns 0 or
 // the system's error number.
 static int append_block(int fd, const char *block, std::size_t n) {
-    struct stat before {};
-    const bool regular = fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     ssize_t written;
     do {
         written = write(fd, block, n);
     } while (written < 0 && errno == EINTR);
     if (written == static_cast<ssize_t>(n)) return 0;
     const int err = written < 0 ? errno : ENOSPC;
-    if (written > 0 && regular && ftruncate(fd, before.st_size) != 0) {
+    struct stat after {};
+    if (written > 0 && fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
+        ftruncate(fd, after.st_size - written) != 0) {
         // Nothing more can be done about the partial block.
     }
     return err;

@@ -1,0 +1,75 @@
+// Values are shown exactly as the C library's "%f" shows them.
+#include "dialogue/console.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string with_printf(float v) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v));
+    return buf;
+}
+
+std::string with_format_f(float v) {
+    char buf[64];
+    const std::size_t n = format_f(buf, v);
+    EXPECT_EQ(n, std::strlen(buf));
+    return buf;
+}
+
+TEST(FormatF, AwkwardValuesMatchPrintf) {
+    const float values[] = {
+        0.0f,
+        -0.0f,
+        1.0f,
+        -1.0f,
+        0.0078125f, // exactly halfway at the sixth decimal: ties to even, 0.007812
+        0.0234375f, // halfway, rounds up to even 0.023438
+        -0.0078125f,
+        2.5e-7f,
+        4.9999997e-7f,
+        5e-7f,
+        1.5e-6f,
+        std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::max(),
+        -std::numeric_limits<float>::max(),
+        1e20f,
+        16777217.0f,
+        152.709198f,
+        438.36026f,
+        999999.9999995f,
+        0.9999995f,
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(),
+        -std::numeric_limits<float>::quiet_NaN(),
+    };
+    for (float v : values)
+        EXPECT_EQ(with_format_f(v), with_printf(v)) << with_printf(v);
+    EXPECT_EQ(with_format_f(-0.0f), "-0.000000");
+    EXPECT_EQ(with_format_f(-std::numeric_limits<float>::quiet_NaN()), "-nan");
+}
+
+TEST(FormatF, RandomBitPatternsMatchPrintf) {
+    std::mt19937 bits(12345);
+    for (int i = 0; i < 300000; ++i) {
+        const std::uint32_t b = bits();
+        float v;
+        std::memcpy(&v, &b, sizeof v);
+        // Half the cases in the range the report shows most: scaled integers near 1e-6..1e6.
+        if (i % 2 == 1)
+            v = std::ldexp(static_cast<float>(b % 16777216u), -static_cast<int>(b % 44));
+        ASSERT_EQ(with_format_f(v), with_printf(v)) << b;
+    }
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+// A run that derives the sun's position from the date, the local time and the site, typed as
+// a user types them.
+//
+// The expected zenith angles come from an independent rendering of the time conversion, the
+// start-up pressure estimate and the sun's position in Python (every stored value rounded to
+// float32 with struct.pack('f'), the double-precision math library), run once; its results
+// are pasted here as "%f" shows them. The result lines belong to the model and are only
+// counted.
+#include "run_program.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const std::string kConfig = "Main Data Switch[Idata]: "
+                            "  Selects The Correct Time Reference[Jhour]: "
+                            "  Location Latitude, + For North, - For South[Latit]: "
+                            "  Location Longitude, + For East, - For West[Longit]: "
+                            "  Elevation[km]: "
+                            "  Time Zone In Hours From Greenwich, + For E, - For W[zone]: "
+                            "Data Switch For Precipitable Water[Iwater]: "
+                            "Indicates Wether The site pressure is available sequentially or "
+                            "not[Ipress]: "
+                            "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
+                            "  Angsrom's Wavelength Exponents For Below 0.7 \xb5m[alfa1]: "
+                            "  Angsrom's Wavelength Exponents For Above 0.7 \xb5m[alfa2]: "
+                            "  Aerosol Single-Scattering Albedo Below 0.7 \xb5m[pi01]: "
+                            "  Aerosol Single-Scattering Albedo Above 0.7 \xb5m[pi02]: "
+                            "Indicates Wether The Ground Albedo Is Available Sequentially Or "
+                            "Not[Ialbedo]: "
+                            "  Regional Ground Albedo[rog !Albedo]: "
+                            "Reduced NO2 Vertical Pathlength[un]: "
+                            "Continuar?(y/n): ";
+
+// Date, local hour, temperature and humidity per record; everything else fixed for the run.
+const std::string kRecord = "Year 4-Digit Integer [e.g.2003]: "
+                            "Integer Month Number[e.g.3 for march]: "
+                            "Integer Day Of Month[e.g.21]: "
+                            "Decimal Hour of The Day: "
+                            "Reduced Ozone Vertical Pathlength [atm-cm]: "
+                            "Angstrom's Turbidity Coefficient: "
+                            "Air Temperature [deg. c]: "
+                            "Relative Humidity [%]: ";
+
+const std::string kContinue = "Continue?(y/n): ";
+
+std::string zenith_line(const std::string &value) {
+    return "\nz:                                     " + value + "\n";
+}
+
+// Lines in `part` after its first `head` characters.
+long lines_after(const std::string &part, std::size_t head) {
+    if (part.size() < head) return -1;
+    return std::count(part.begin() + head, part.end(), '\n');
+}
+
+// The transcript cut at every "Continue?(y/n): " question; the question itself is dropped.
+std::vector<std::string> per_record(const std::string &out) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = out.find(kContinue, from)) != std::string::npos;) {
+        parts.push_back(out.substr(from, at - from));
+        from = at + kContinue.size();
+    }
+    parts.push_back(out.substr(from));
+    return parts;
+}
+
+// A site at 33.87 S, 151.21 E, 0.05 km, zone +10, local time; the station pressure is asked
+// nowhere (ipress 1), so the start-up estimate from the site, 1007.81897 hPa, is the pressure
+// of the refraction (without it the first zenith angle would read 34.116142).
+//  1. 1 January 2024, 9.5 h local, first at 45 degC and 100 %: the derived water, 14.873645
+//     cm, rejects the record; asked again at 15 degC and 50 %. 9.5 h at zone +10 is 23.5 h UT
+//     of "0 January 2024": zenith 34.105431.
+//  2. 19.11 h local: geometric elevation -0.34 deg, lifted by refraction to 89.712372.
+//  3. 19.31 h local: elevation -2.51 deg, no refraction, zenith 92.513206: rejected.
+TEST(SiteEndToEnd, DateAndLocalTimeAtASite) {
+    const std::string answers = "1\n0\n-33.87\n151.21\n0.05\n10\n"
+                                "1\n1\n1\n1.3\n1.3\n0.95\n0.9\n1\n0.2\n0.0002\n"
+                                "y\n"
+                                "2024 1 1 9.5 0.3 0.1 45 100\n"
+                                "2024 1 1 9.5 0.3 0.1 15 50\n"
+                                "y\n"
+                                "2024 1 1 19.11 0.3 0.1 20 40\n"
+                                "y\n"
+                                "2024 1 1 19.31 0.3 0.1 20 40\n"
+                                "n\n";
+    ProgramRun r = run_clearsky(answers);
+    EXPECT_EQ(r.status, 0);
+
+    const std::vector<std::string> parts = per_record(r.out);
+    ASSERT_EQ(parts.size(), 4u) << r.out;
+
+    const std::string first =
+        kConfig + kRecord + "w= 14.873645\n" + kRecord + zenith_line("34.105431");
+    EXPECT_EQ(parts[0].substr(0, first.size()), first);
+    EXPECT_EQ(lines_after(parts[0], first.size()), 10) << "ten result lines follow the zenith line";
+
+    const std::string second = kRecord + zenith_line("89.712372");
+    EXPECT_EQ(parts[1].substr(0, second.size()), second);
+    EXPECT_EQ(lines_after(parts[1], second.size()), 10);
+
+    EXPECT_EQ(parts[2], kRecord + "Error En z\n");
+    EXPECT_EQ(parts[3], "");
+    EXPECT_TRUE(r.results_exists);
+}
+
+} // namespace
