@@ -3,11 +3,15 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench install uninstall clean
+.PHONY: all deps build run test bench install uninstall clean
 
 all: build
 
-build:
+# Debian packages the build and the tests need, installed when missing.
+deps:
+	@bash scripts/deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
