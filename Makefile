@@ -3,11 +3,15 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-asan fuzz install uninstall clean
+.PHONY: all deps build run test test-asan fuzz bench install uninstall clean
 
 all: build
 
-build:
+# Debian packages the build and the tests need, installed when missing.
+deps:
+	@bash scripts/deps.sh
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -19,26 +23,31 @@ test: build
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 ASAN_BUILD ?= build-asan
-test-asan:
+test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCLEARSKY_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs the fuzz target for SECONDS seconds (clang++-14 with libFuzzer). New inputs that reach
-# new code are kept in $(FUZZ_BUILD)/corpus, a finding is written to $(FUZZ_BUILD)/ as a file
-# named crash-*, timeout-* or leak-*; FUZZ_FLAGS passes more libFuzzer options, such as
-# -jobs=4 -workers=4.
+# Runs the fuzz target for SECONDS seconds (clang++-14 with libFuzzer, installed when missing).
+# New inputs that reach new code are kept in $(FUZZ_BUILD)/corpus, a finding is written to
+# $(FUZZ_BUILD)/ as a file named crash-*, timeout-* or leak-*; FUZZ_FLAGS passes more
+# libFuzzer options, such as -jobs=4 -workers=4.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 SECONDS ?= 60
 FUZZ_FLAGS ?=
 fuzz:
+	@bash scripts/deps.sh clang-14 libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
 		-DCLEARSKY_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target clearsky_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	./$(FUZZ_BUILD)/clearsky_fuzz -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
 		-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS) $(FUZZ_BUILD)/corpus fuzz/corpus
+
+# Benchmarks, not timed tests: rows per second of the table program.
+bench: build
+	bench/batch_rows.sh $(BUILD)/clearsky-batch
 
 # Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
 install: build

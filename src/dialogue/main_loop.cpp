@@ -21,26 +21,35 @@ void temperature_step() {
 // Plausibility test of the record just read: a negative turbidity, a temperature outside
 // (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one message per
 // condition that holds.
-void record_test() {
+unsigned record_check() {
     ms.flag2 = (ms.beta < 0 || ms.t <= -70 || ms.t > 70 || ms.w < 0 || ms.w > 10) ? 1 : 0;
-    if (ms.flag2 == 0) return;
-    char line[256];
-    if (ms.beta < 0) put_text("beta<0\n");
-    if (ms.iwater == 0 && ms.w < 0) {
-        render(line, "iwater==0 %f && w<0  %f\n", ms.iwater, ms.w);
-        put_text(line);
-    }
-    if (ms.rh <= 0 || ms.rh > 100) {
-        render(line, "rh= %f\n", ms.rh);
-        put_text(line);
-    }
-    if (ms.t <= -70 || ms.t > 70) {
-        render(line, "t= %f\n", ms.t);
-        put_text(line);
-    }
-    if (ms.w < 0 || ms.w > 10) {
-        render(line, "w= %f\n", ms.w);
-        put_text(line);
+    if (ms.flag2 == 0) return 0;
+    unsigned lines = 0;
+    if (ms.beta < 0) lines |= 1u << 0;
+    if (ms.iwater == 0 && ms.w < 0) lines |= 1u << 1;
+    if (ms.rh <= 0 || ms.rh > 100) lines |= 1u << 2;
+    if (ms.t <= -70 || ms.t > 70) lines |= 1u << 3;
+    if (ms.w < 0 || ms.w > 10) lines |= 1u << 4;
+    return lines;
+}
+
+const RejectionLine rejection_lines[kRejectionLines] = {
+    {"beta<0\n", nullptr, nullptr, "beta %f below 0", &ModelState::beta},
+    {"iwater==0 %f && w<0  %f\n", &ModelState::iwater, &ModelState::w, "w %f typed below 0",
+     &ModelState::w},
+    {"rh= %f\n", &ModelState::rh, nullptr, nullptr, nullptr},
+    {"t= %f\n", &ModelState::t, nullptr, "t %f outside -70 to 70", &ModelState::t},
+    {"w= %f\n", &ModelState::w, nullptr, "w %f outside 0 to 10", &ModelState::w},
+};
+
+void record_test() {
+    const unsigned lines = record_check();
+    char text[256];
+    for (int i = 0; i < kRejectionLines; ++i) {
+        if ((lines & (1u << i)) == 0) continue;
+        const RejectionLine &l = rejection_lines[i];
+        render(text, l.message, l.first ? ms.*l.first : 0, l.second ? ms.*l.second : 0);
+        put_text(text);
     }
 }
 

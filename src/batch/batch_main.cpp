@@ -1,0 +1,95 @@
+// The clear-sky calculator over a table: CSV in, CSV out, every row evaluated as the console
+// program evaluates one record.
+#include "batch/csv_input.h"
+#include "batch/evaluate.h"
+#include "batch/options.h"
+#include "batch/pipeline.h"
+#include "batch/plan.h"
+#include "batch/progress.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRowsPerChunk = 1024;
+
+unsigned cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<unsigned>(n);
+    }
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+int usage_error(const std::string &text) {
+    std::fprintf(stderr, "clearsky-batch: %s\n", text.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Options options;
+    const int early = parse_options(argc, argv, options);
+    if (early >= 0) return early;
+
+    const bool from_stdin = options.input.empty() || options.input == "-";
+    const std::string input_name = from_stdin ? "standard input" : options.input;
+    const int in_fd = from_stdin ? 0 : open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in_fd < 0) return usage_error("cannot open " + input_name + ": " + std::strerror(errno));
+    struct stat in_stat {};
+    const bool regular = fstat(in_fd, &in_stat) == 0 && S_ISREG(in_stat.st_mode);
+
+    CsvInput in(in_fd, kRowsPerChunk);
+    std::vector<std::string> header;
+    if (!in.read_header(header)) {
+        if (in.read_error() != 0)
+            return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
+        return usage_error(input_name + " has no header row");
+    }
+    // A byte-order mark in front of the first name is not part of it.
+    if (header[0].compare(0, 3, "\xEF\xBB\xBF") == 0) header[0].erase(0, 3);
+
+    Plan plan;
+    std::string error;
+    if (!make_plan(header, options.settings, plan, error)) return usage_error(error);
+
+    int out_fd = 1;
+    if (!options.output.empty()) {
+        struct stat out_stat {};
+        if (regular && stat(options.output.c_str(), &out_stat) == 0 &&
+            out_stat.st_dev == in_stat.st_dev && out_stat.st_ino == in_stat.st_ino)
+            return usage_error("the output file " + options.output + " is the input file");
+        out_fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (out_fd < 0)
+            return usage_error("cannot open " + options.output + ": " + std::strerror(errno));
+    }
+    for (const std::string &note : plan.notes)
+        std::fprintf(stderr, "clearsky-batch: note: %s\n", note.c_str());
+
+    const unsigned jobs = options.jobs > 0 ? options.jobs : cores();
+    // Shown only where someone watches it and it can tell the time left: not into a pipe,
+    // not over output on the same terminal, not for an input of unknown length.
+    const bool show = regular && isatty(2) && !(out_fd == 1 && isatty(1));
+    Progress progress(show, regular ? static_cast<std::uint64_t>(in_stat.st_size) : 0);
+
+    const std::string head = header_line(header, plan);
+    write_all(out_fd, head.data(), head.size());
+    const RunCount count = run_rows(in, plan, out_fd, jobs, progress);
+    if (in.read_error() != 0)
+        return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
+    if (out_fd != 1 && close(out_fd) != 0)
+        return usage_error("cannot write " + options.output + ": " + std::strerror(errno));
+    return count.invalid > 0 ? 1 : 0;
+}

@@ -1,0 +1,16 @@
+// ISO 8601 times of a `time` column: YYYY-MM-DDTHH:MM[:SS], then nothing (the run's time
+// zone), "Z" (universal time) or an offset +HH:MM / -HH:MM from universal time.
+#pragma once
+
+#include <string_view>
+
+struct IsoTime {
+    float year = 0, month = 0, day = 0; // the calendar date as written
+    float hour = 0;                     // clock time as written [decimal h]
+    bool has_offset = false;            // "Z" or an offset was written
+    float offset = 0;                   // hours east of Greenwich, when written [h]
+};
+
+// Reads one time; false when the text is not a valid time of that form (a day that its
+// month does not have, an hour of 24, fractions of a second).
+bool parse_iso_time(std::string_view text, IsoTime &t);

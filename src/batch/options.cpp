@@ -1,0 +1,92 @@
+#include "batch/options.h"
+
+#include "batch/numbers.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#ifndef CLEARSKY_VERSION
+#define CLEARSKY_VERSION "unknown"
+#endif
+
+namespace {
+
+// A value of the run configuration, read as the console reads a typed answer and checked
+// against the range inside which the console keeps it.
+bool site_value(const std::string &option, const std::string &text, double low, double high,
+                float &value) {
+    float v = 0;
+    if (!parse_float(text, v)) {
+        std::fprintf(stderr, "clearsky-batch: %s: \"%s\" is not a number\n", option.c_str(),
+                     text.c_str());
+        return false;
+    }
+    if (!(v >= low && v <= high)) {
+        std::fprintf(stderr, "clearsky-batch: %s must be from %g to %g\n", option.c_str(), low,
+                     high);
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace
+
+int parse_options(int argc, char **argv, Options &options) {
+    CLI::App app{"Clear-sky solar radiation over a table of records: reads CSV (a header row, "
+                 "then one record per row) and writes the input columns followed by the "
+                 "results.",
+                 "clearsky-batch"};
+    std::string latitude, longitude, elevation, zone, no2;
+    std::vector<std::string> sets;
+    bool utc = false;
+
+    app.add_option("input", options.input, "Input CSV file (standard input when absent or -)");
+    app.add_option("-o,--output", options.output, "Output CSV file (standard output when absent)");
+    app.add_option("--latitude", latitude, "Site latitude [deg], north positive (default 45)");
+    app.add_option("--longitude", longitude, "Site longitude [deg], east positive (default 0)");
+    app.add_option("--elevation", elevation, "Site elevation [km] (default 0)");
+    CLI::Option *zone_option = app.add_option(
+        "--zone", zone, "Time zone of the clock times [h], east positive (default 0)");
+    CLI::Option *utc_option = app.add_flag("--utc", utc, "Clock times are universal time");
+    zone_option->excludes(utc_option);
+    app.add_option("--no2", no2,
+                   "Reduced NO2 vertical pathlength [atm-cm] (default 0.0002; outside 0 to "
+                   "0.1 the default)");
+    app.add_option("--set", sets,
+                   "NAME=VALUE: the same value of the record field NAME in every row, for a "
+                   "field without a column (repeatable)")
+        ->allow_extra_args(false);
+    app.add_option("-j,--jobs", options.jobs, "Threads (default: one per core)")
+        ->check(CLI::Range(1u, 4096u));
+    app.set_version_flag("--version", "clearsky-batch " CLEARSKY_VERSION);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : 2;
+    }
+
+    Settings &s = options.settings;
+    if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
+    if (!longitude.empty() && !site_value("--longitude", longitude, -360, 180, s.longit)) return 2;
+    if (!elevation.empty() && !site_value("--elevation", elevation, -1, 100, s.altit)) return 2;
+    if (!zone.empty() && !site_value("--zone", zone, -12, 12, s.zone)) return 2;
+    s.utc = utc;
+    if (!no2.empty() && !parse_float(no2, s.un)) {
+        std::fprintf(stderr, "clearsky-batch: --no2: \"%s\" is not a number\n", no2.c_str());
+        return 2;
+    }
+    for (const std::string &set : sets) {
+        const std::size_t eq = set.find('=');
+        float v = 0;
+        if (eq == std::string::npos || !parse_float(std::string_view(set).substr(eq + 1), v)) {
+            std::fprintf(stderr, "clearsky-batch: --set %s: give NAME=VALUE with a number\n",
+                         set.c_str());
+            return 2;
+        }
+        s.sets.emplace_back(std::string(trim_blanks(std::string_view(set).substr(0, eq))), v);
+    }
+    return -1;
+}

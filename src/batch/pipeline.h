@@ -1,0 +1,22 @@
+// The rows of a table evaluated on one or more threads and written in input order.
+#pragma once
+
+#include "batch/csv_input.h"
+#include "batch/plan.h"
+#include "batch/progress.h"
+
+#include <cstddef>
+
+struct RunCount {
+    std::size_t rows = 0;
+    std::size_t invalid = 0;
+};
+
+// Reads the remaining rows of `in`, evaluates them on `jobs` threads (each with its own
+// record) and writes their lines to `out_fd` and their messages to standard error, both in
+// input order, so that the output does not depend on the number of threads. A failed write
+// ends the process with status 2.
+RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress);
+
+// Writes all of `n` bytes to `fd`; on failure reports it and ends the process with status 2.
+void write_all(int fd, const char *data, std::size_t n);

@@ -1,0 +1,49 @@
+// What a table run reads from each row and how it configures the record: the columns found
+// in the header row and the run-wide settings decide the switches of the console's run
+// configuration, and every row is then evaluated as the console evaluates one record.
+#pragma once
+
+#include "dialogue/model_state.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Run-wide values given as options.
+struct Settings {
+    float latit = 45, longit = 0, altit = 0;         // site [deg, deg, km]
+    float zone = 0;                                  // time zone [h east of Greenwich]
+    bool utc = false;                                // clock times are universal time
+    float un;                                        // NO2 pathlength [atm-cm]
+    std::vector<std::pair<std::string, float>> sets; // --set NAME=VALUE, in the order given
+    Settings() : un(ModelState{}.und) {}
+};
+
+// A record field read from a cell of every row.
+struct CellInput {
+    float ModelState::*field;
+    std::size_t column;
+    const char *name;
+};
+
+struct Plan {
+    ModelState start;               // the record at the start of every row
+    std::vector<CellInput> inputs;  // the cells read into it, in column order
+    long time_column = -1;          // the column of ISO times, or -1
+    std::size_t columns = 0;        // cells per row
+    bool zenith_column = false;     // the input has a `z` column, so the output adds none
+    std::vector<std::string> notes; // remarks for standard error (columns that are not used)
+};
+
+// Result columns that follow the input columns; the first one, `z`, only when the input has
+// no `z` column.
+extern const char *const kResultColumns[12];
+
+// The plan for a header row and the settings. On a usage error returns false with `error`
+// set to a one-line message; then no row may be evaluated.
+bool make_plan(const std::vector<std::string> &header, const Settings &settings, Plan &plan,
+               std::string &error);
+
+// True when `name` is the name of a record field that a column or --set may give.
+bool is_record_field(const std::string &name);
