@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test install uninstall clean
+.PHONY: all build run test bench install uninstall clean
 
 all: build
 
@@ -16,6 +16,15 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Benchmarks of the model and of a piped run (Google Benchmark: Debian libbenchmark-dev),
+# pinned to core $(BENCH_CPU) when taskset is there; BENCH_CPU= runs them unpinned.
+BENCH_CPU ?= 2
+BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),taskset -c $(BENCH_CPU)))
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
+	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 
 # Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
 install: build
