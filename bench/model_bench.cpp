@@ -98,6 +98,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                         libm_call_counts[k], m->second / l->second,
                         k == 0 ? "   (target at most 1.5)" : "");
         }
+        const auto sun = ns_.find("conv2univ_time+sunpsa");
+        if (sun != ns_.end()) std::printf("\n%-22s %14.1f\n", "conv2univ_time+sunpsa", sun->second);
         std::fflush(stdout);
     }
 
