@@ -45,8 +45,15 @@ fuzz:
 	./$(FUZZ_BUILD)/clearsky_fuzz -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
 		-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS) $(FUZZ_BUILD)/corpus fuzz/corpus
 
-# Benchmarks, not timed tests: rows per second of the table program.
+# Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
+# Debian libbenchmark-dev), a piped run of the console program, and rows per second of the
+# table program; pinned to core $(BENCH_CPU) when taskset is there (BENCH_CPU= for no pinning).
+BENCH_CPU ?= 2
+BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),taskset -c $(BENCH_CPU)))
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
+	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
 
 # Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.

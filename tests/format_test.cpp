@@ -72,4 +72,29 @@ TEST(FormatF, RandomBitPatternsMatchPrintf) {
     }
 }
 
+// The first two "%f" take the two values; everything else, a lone '%' and a third "%f"
+// included, is copied as it stands.
+TEST(Render, ReplacesTheFirstTwoPercentF) {
+    struct Case {
+        const char *fmt;
+        float a, b;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"rh= %f\n", 50.5f, 0, "rh= 50.500000\n"},
+        {"iwater==0 %f && w<0  %f\n", 0, -1.25f, "iwater==0 0.000000 && w<0  -1.250000\n"},
+        {"%f%f", 1, 2, "1.0000002.000000"},
+        {"100% %f %f %f", -0.0f, 3, "100% -0.000000 3.000000 %f"},
+        {"%%f (W/m2)%", 7, 0, "%7.000000 (W/m2)%"},
+        {"no value", 1, 2, "no value"},
+        {"", 1, 2, ""},
+    };
+    for (const Case &c : cases) {
+        char out[256];
+        const std::size_t n = render(out, c.fmt, c.a, c.b);
+        EXPECT_EQ(std::string(out), c.expected) << c.fmt;
+        EXPECT_EQ(n, std::strlen(c.expected)) << c.fmt;
+    }
+}
+
 } // namespace

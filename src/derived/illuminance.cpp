@@ -7,7 +7,7 @@
 #include <cmath>
 
 // c0 + c1 x + c2 x^2 + ... + c5 x^5 with the stored powers of x, summed from the linear term.
-static float poly5(const double c[6]) {
+static inline float poly5(const double c[6]) {
     const double x = ms.x, x2 = ms.x2, x3 = ms.x3, x4 = ms.x4, x5 = ms.x5;
     return f32(c[1] * x + c[0] + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5);
 }

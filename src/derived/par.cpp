@@ -6,7 +6,7 @@
 
 // (A0 + A1 y + A2 y^2 + A3 y^3) / (1 + B1 y + B2 y^2) with the stored powers of y; the
 // coefficients are {A0, A1, A2, A3, B1, B2}.
-static float rational3(const double c[6]) {
+static inline float rational3(const double c[6]) {
     const double y = ms.y, y2 = ms.y2, y3 = ms.y3;
     return f32((c[0] + c[1] * y + c[2] * y2 + c[3] * y3) / (1 + c[4] * y + c[5] * y2));
 }

@@ -1,7 +1,8 @@
 #include "dialogue/console.h"
 
 #include <cerrno>
-#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <unistd.h>
@@ -25,24 +26,108 @@ static ssize_t read_answers(void *, char *buf, size_t size) {
     }
 }
 
+// Buffers of the two console streams. The C library ignores a size given without a buffer
+// and takes one of its own of 4 or 8 KiB, so the buffers are supplied.
+static char answers_buffer[1 << 16];
+static char transcript_buffer[1 << 16];
+
 void console_open_std() {
     cookie_io_functions_t io{};
     io.read = read_answers;
     if (FILE *in = fopencookie(nullptr, "r", io)) {
-        std::setvbuf(in, nullptr, _IOFBF, 1 << 16);
+        std::setvbuf(in, answers_buffer, _IOFBF, sizeof answers_buffer);
         con_in = in;
     }
     con_out = stdout;
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(stdout, transcript_buffer, _IOFBF, sizeof transcript_buffer);
 }
 
 void put_text(const char *text) {
     std::fputs(text, con_out);
 }
 
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Powers of ten that single precision holds exactly (5^10 < 2^24).
+const float exact_tens[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The common answer, a plain decimal number ([sign] digits [. digits], or [sign] . digits)
+// that lies wholly in the stream's buffer and is followed there by white space, read
+// straight from the buffer. For such text "%f" takes exactly the number and leaves the white
+// space, and its value is strtof's. Returns false, having consumed nothing, for anything
+// else (exponents, hexadecimal, inf and nan, text that is not a number, a number that may go
+// on past the buffered input), which is left to the C library.
+bool read_plain_number(FILE *in, float &field) {
+#if defined(__GLIBC__)
+    const char *p = in->_IO_read_ptr;
+    const char *const end = in->_IO_read_end;
+    while (p < end && is_space(*p))
+        ++p;
+    const char *const start = p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    std::uint64_t digits = 0; // the digits without the point, while they fit
+    int count = 0;            // digits taken into `digits`, leading zeros not counted
+    int decimals = 0;         // digits after the point
+    bool any = false;
+    for (bool point = false; p < end; ++p) {
+        if (is_digit(*p)) {
+            any = true;
+            if (count < 19) {
+                digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+                if (digits != 0) ++count;
+            } else {
+                count = 20; // too many digits for the short way
+            }
+            if (point) ++decimals;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any || p == end || !is_space(*p)) return false;
+
+    if (count <= 19 && digits <= (1u << 24) && decimals <= 10) {
+        // Both operands exact in single precision: one correctly rounded division gives
+        // the correctly rounded value of the decimal text, as strtof does.
+        const float v = static_cast<float>(digits) / exact_tens[decimals];
+        field = negative ? -v : v;
+    } else {
+        char text[64];
+        const std::size_t n = static_cast<std::size_t>(p - start);
+        if (n >= sizeof text) return false;
+        std::memcpy(text, start, n);
+        text[n] = '\0';
+        field = std::strtof(text, nullptr);
+    }
+    in->_IO_read_ptr = const_cast<char *>(p);
+    return true;
+#else
+    (void)in;
+    (void)field;
+    return false;
+#endif
+}
+
+} // namespace
+
+int read_number(FILE *in, float &field) {
+    if (read_plain_number(in, field)) return 1;
+    return std::fscanf(in, "%f", &field);
+}
+
 void ask(const char *text, float &field) {
     std::fputs(text, con_out);
-    if (std::fscanf(con_in, "%f", &field) == 1) ++con_reads;
+    if (read_number(con_in, field) == 1) ++con_reads;
 }
 
 int ask_yes_no(const char *question) {
@@ -56,27 +141,97 @@ int ask_yes_no(const char *question) {
     return (c == 'y' || c == 'Y') ? 1 : 0;
 }
 
+// Writes the decimal digits of `v` at `dst`; returns their number.
+static std::size_t put_digits(char *dst, std::uint64_t v) {
+    char tmp[20];
+    char *const end = tmp + sizeof tmp;
+    char *p = end;
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    std::memcpy(dst, p, n);
+    return n;
+}
+
+// The same for an integer of up to 128 bits, 19 digits at a time from the right.
+static std::size_t put_digits(char *dst, unsigned __int128 v) {
+    const std::uint64_t e19 = 10000000000000000000u;
+    if (v < e19) return put_digits(dst, static_cast<std::uint64_t>(v));
+    std::size_t n = put_digits(dst, v / e19);
+    std::uint64_t low = static_cast<std::uint64_t>(v % e19);
+    for (int i = 18; i >= 0; --i) {
+        dst[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + low % 10);
+        low /= 10;
+    }
+    return n + 19;
+}
+
 std::size_t format_f(char *dst, float v) {
-    // Exact fixed-point rendering with six decimals: the digits of "%f" at a fraction of its
-    // cost, including "-0.000000", "inf", "-inf", "nan" and "-nan".
-    const std::to_chars_result r =
-        std::to_chars(dst, dst + 63, static_cast<double>(v), std::chars_format::fixed, 6);
-    *r.ptr = '\0';
-    return static_cast<std::size_t>(r.ptr - dst);
+    // "%f" shows the exact binary value rounded to six decimals, ties to even, with a minus
+    // sign whenever the sign bit is set (so "-0.000000" and "-nan"). A float is m * 2^e with
+    // an integer m below 2^24: for e >= 0 it is an integer of at most 128 bits; otherwise the
+    // value in millionths is m * 10^6 / 2^-e, and m * 10^6 < 2^44 makes that division exact
+    // in 64-bit integers.
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::size_t n = 0;
+    if (bits >> 31) dst[n++] = '-';
+    const std::uint32_t biased = (bits >> 23) & 0xffu;
+    const std::uint32_t fraction = bits & 0x7fffffu;
+    if (biased == 0xffu) {
+        std::memcpy(dst + n, fraction != 0 ? "nan" : "inf", 4);
+        return n + 3;
+    }
+    const std::uint64_t m = biased == 0 ? fraction : (fraction | 0x800000u);
+    const int e = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+
+    if (e >= 0) {
+        n += put_digits(dst + n, static_cast<unsigned __int128>(m) << e);
+        std::memcpy(dst + n, ".000000", 8);
+        return n + 7;
+    }
+    const int k = -e;
+    std::uint64_t q = 0;
+    if (k < 64) {
+        const std::uint64_t scaled = m * 1000000u;
+        q = scaled >> k;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << k) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    } // else m * 10^6 < 2^44 is below half a unit of 2^-k: the value shows as zero.
+    std::uint32_t millionths = static_cast<std::uint32_t>(q % 1000000u);
+    n += put_digits(dst + n, q / 1000000u);
+    dst[n++] = '.';
+    for (int i = 5; i >= 0; --i) {
+        dst[n + static_cast<std::size_t>(i)] = static_cast<char>('0' + millionths % 10);
+        millionths /= 10;
+    }
+    n += 6;
+    dst[n] = '\0';
+    return n;
 }
 
 std::size_t render(char *dst, const char *fmt, float a, float b) {
     std::size_t n = 0;
-    int used = 0;
-    for (const char *s = fmt; *s != '\0'; ++s) {
-        if (s[0] == '%' && s[1] == 'f' && used < 2) {
-            n += format_f(dst + n, used == 0 ? a : b);
-            ++used;
-            ++s;
-        } else {
-            dst[n++] = *s;
+    const char *s = fmt;
+    for (int used = 0; used < 2;) {
+        const char *p = std::strchr(s, '%');
+        if (p == nullptr) break;
+        if (p[1] != 'f') {
+            std::memcpy(dst + n, s, static_cast<std::size_t>(p - s) + 1);
+            n += static_cast<std::size_t>(p - s) + 1;
+            s = p + 1;
+            continue;
         }
+        std::memcpy(dst + n, s, static_cast<std::size_t>(p - s));
+        n += static_cast<std::size_t>(p - s);
+        n += format_f(dst + n, used == 0 ? a : b);
+        ++used;
+        s = p + 2;
     }
-    dst[n] = '\0';
-    return n;
+    const std::size_t rest = std::strlen(s);
+    std::memcpy(dst + n, s, rest + 1);
+    return n + rest;
 }

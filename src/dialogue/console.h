@@ -20,9 +20,13 @@ void console_open_std();
 // Writes `text` to the transcript as it stands.
 void put_text(const char *text);
 
-// Writes the prompt `text`, then reads one number into `field` as the C library's "%f"
-// conversion does: white space skipped, a failed read leaves the field and the unread text
-// as they were.
+// Reads one number from `in` into `field` exactly as fscanf(in, "%f", &field) does, and
+// returns what fscanf returns (1, 0 or EOF): white space skipped, a failed read leaves the
+// field and the unread text as they were.
+int read_number(FILE *in, float &field);
+
+// Writes the prompt `text`, then reads one number from the answers into `field` as
+// `read_number` does.
 void ask(const char *text, float &field);
 
 // Writes `question`, passes over the rest of the current input line, and reads one

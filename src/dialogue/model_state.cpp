@@ -1,3 +1,3 @@
 #include "dialogue/model_state.h"
 
-thread_local ModelState ms;
+CLEARSKY_CONSTINIT thread_local ModelState ms;

@@ -216,7 +216,16 @@ struct ModelState {
 
 // The record of the running thread. The console program has one thread and so exactly one
 // record; the batch program evaluates rows on several threads, each with its own.
-extern thread_local ModelState ms;
+// Every field has a constant start value, so each thread's record is ready when the thread
+// starts. Saying so (`__constinit`, which the compiler checks where the record is defined)
+// spares every access from other files a test for an initialisation call, about a fifth of
+// the model's time.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CLEARSKY_CONSTINIT __constinit
+#else
+#define CLEARSKY_CONSTINIT
+#endif
+extern CLEARSKY_CONSTINIT thread_local ModelState ms;
 
 // Rounds a double-precision result to the single precision in which it is stored.
 inline float f32(double v) {

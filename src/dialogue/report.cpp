@@ -93,6 +93,22 @@ static int append_block(int fd, const char *block, std::size_t n) {
     return err;
 }
 
+// The local-time text of `now` in the form of ctime ("Wed Jun 30 21:49:08 1993\n"). Records
+// follow one another by the thousand within a second, so the text of the last second is kept
+// and formed again only when the clock has moved on.
+static const char *local_time_text(std::time_t now) {
+    thread_local std::time_t last = 0;
+    thread_local bool held = false;
+    thread_local char text[64];
+    if (!held || now != last) {
+        if (ctime_r(&now, text) == nullptr)
+            std::snprintf(text, sizeof text, "%s", "??? ??? ?? ??:??:?? ????\n");
+        last = now;
+        held = true;
+    }
+    return text;
+}
+
 void writefile() {
     const std::time_t now = std::time(nullptr);
     const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -107,9 +123,7 @@ void writefile() {
     std::fwrite(block, 1, n, con_out);
 
     if (fd >= 0) {
-        char time_text[64];
-        if (ctime_r(&now, time_text) == nullptr)
-            std::snprintf(time_text, sizeof time_text, "%s", "??? ??? ?? ??:??:?? ????\n");
+        const char *time_text = local_time_text(now);
         std::memcpy(block + n, credit_head, sizeof credit_head - 1);
         n += sizeof credit_head - 1;
         const std::size_t tl = std::strlen(time_text);

@@ -1,0 +1,143 @@
+// Benchmarks of the model: one run of tarsilv2 per case, the same case's mathematical
+// library calls on their own (the least that the record's arithmetic can cost), and the
+// time conversion with the sun's position. After the runs a table gives, per case, the
+// model's time over the time of its library calls.
+#include "dialogue/model_state.h"
+#include "model/model.h"
+#include "model_cases.h"
+#include "site/site.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[maybe_unused]] double from_bits(std::uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// One library call with arguments the compiler cannot see through, and a result it must
+// keep: the call is made at run time, as the model makes it.
+#define LIBM_CALL1(fn, x)                                                                          \
+    do {                                                                                           \
+        double a_ = (x);                                                                           \
+        benchmark::DoNotOptimize(a_);                                                              \
+        double r_ = std::fn(a_);                                                                   \
+        benchmark::DoNotOptimize(r_);                                                              \
+    } while (0)
+#define LIBM_CALL2(fn, x, y)                                                                       \
+    do {                                                                                           \
+        double a_ = (x), b_ = (y);                                                                 \
+        benchmark::DoNotOptimize(a_);                                                              \
+        benchmark::DoNotOptimize(b_);                                                              \
+        double r_ = std::fn(a_, b_);                                                               \
+        benchmark::DoNotOptimize(r_);                                                              \
+    } while (0)
+
+#include "libm_calls.inc"
+
+static_assert(sizeof libm_calls / sizeof libm_calls[0] > 0, "no captured cases");
+
+void bm_tarsilv2(benchmark::State &state, int k) {
+    set_model_case(model_cases[k]);
+    for (auto _ : state) {
+        tarsilv2();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.gpar);
+}
+
+void bm_libm(benchmark::State &state, int k) {
+    for (auto _ : state)
+        libm_calls[k]();
+    state.counters["calls"] = libm_call_counts[k];
+}
+
+void bm_sun(benchmark::State &state) {
+    set_sun_case();
+    for (auto _ : state) {
+        conv2univ_time();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.z);
+}
+
+// The console report, and afterwards the table of ratios from the medians of the
+// repetitions (or the single run when there are none). The ratios use CPU time, which
+// another program taking turns on the same core does not lengthen.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!r.error_occurred && (single || median))
+                ns_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-22s %14s %16s %6s %7s\n", "CPU time per record", "tarsilv2 [ns]",
+                    "library [ns]", "calls", "ratio");
+        for (int k = 0; k < model_case_count; ++k) {
+            const std::string name = model_cases[k].name;
+            const auto m = ns_.find("tarsilv2/" + name);
+            const auto l = ns_.find("libm_calls/" + name);
+            if (m == ns_.end() || l == ns_.end()) continue;
+            std::printf("%-22s %14.1f %16.1f %6d %7.2f%s\n", name.c_str(), m->second, l->second,
+                        libm_call_counts[k], m->second / l->second,
+                        k == 0 ? "   (target at most 1.5)" : "");
+        }
+        const auto sun = ns_.find("conv2univ_time+sunpsa");
+        if (sun != ns_.end()) std::printf("\n%-22s %14.1f\n", "conv2univ_time+sunpsa", sun->second);
+        std::fflush(stdout);
+    }
+
+  private:
+    std::map<std::string, double> ns_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (static_cast<int>(sizeof libm_calls / sizeof libm_calls[0]) != model_case_count) {
+        std::fprintf(stderr, "model_bench: the captured library calls are out of date\n");
+        return 1;
+    }
+    // Seven repetitions of each, run in random order so that a change in the load of a shared
+    // machine falls on the model and on its library calls alike; the medians are reported.
+    const auto setup = [](benchmark::internal::Benchmark *b) {
+        b->Repetitions(7)->DisplayAggregatesOnly(true)->MinTime(0.1);
+    };
+    for (int k = 0; k < model_case_count; ++k) {
+        const std::string name = model_cases[k].name;
+        setup(benchmark::RegisterBenchmark(("tarsilv2/" + name).c_str(), bm_tarsilv2, k));
+        setup(benchmark::RegisterBenchmark(("libm_calls/" + name).c_str(), bm_libm, k));
+    }
+    setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun));
+
+    // Defaults first, so that the same options given on the command line take precedence.
+    std::vector<char *> args{argv[0]};
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
