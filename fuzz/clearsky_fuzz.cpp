@@ -12,7 +12,8 @@
 //   them, in a buffer of a few bytes, and unbuffered. Numbers that lie whole in the buffer
 //   are read straight from it, the others by the C library, so the three runs take different
 //   paths through the reading of answers; their transcripts and their final records must be
-//   the same.
+//   the same;
+// - every report shown on the console is in the results file as one whole block.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
 #include "harness.h"
@@ -37,6 +38,10 @@ long reads = 0;           // calls of the answers stream's read function in this
 long writes = 0;          // texts written to the transcript in this run
 long limit = 0;           // most calls of either kind that this input may take
 std::uint64_t digest = 0; // FNV-1a hash of the transcript of this run
+long reports = 0;         // reports in the transcript of this run
+
+// Last label of a report: the ten result lines are written as one text.
+const char last_label[] = "Global Horizontal PAR:";
 
 void over_limit() {
     std::fprintf(stderr, "run did not end within %ld reads and writes\n", limit);
@@ -59,11 +64,33 @@ NOT_COVERED ssize_t count_output(void *, const char *text, std::size_t n) {
     if (++writes > limit) over_limit();
     for (std::size_t i = 0; i < n; ++i)
         digest = (digest ^ static_cast<unsigned char>(text[i])) * 0x100000001b3u;
+    if (memmem(text, n, last_label, sizeof last_label - 1) != nullptr) ++reports;
     return static_cast<ssize_t>(n);
 }
 
 std::string results_file;
 char answers_buffer[1 << 16]; // the size the program itself gives its answers stream
+
+// Number of blocks in the results file, or -1 when it holds anything but whole blocks: each
+// block begins with the ten result lines and ends in the row of asterisks.
+NOT_COVERED long whole_blocks_in_results_file() {
+    FILE *f = std::fopen(results_file.c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    std::fclose(f);
+    const std::string first = "Aerosol Optical Depth At 550 nm:";
+    const std::string end = "\n" + std::string(57, '*') + "\n";
+    long blocks = 0;
+    for (std::size_t at = 0; at < text.size(); ++blocks) {
+        const std::size_t stop = text.find(end, at);
+        if (text.compare(at, first.size(), first) != 0 || stop == std::string::npos) return -1;
+        at = stop + end.size();
+    }
+    return blocks;
+}
 
 struct Outcome {
     std::uint64_t transcript;
@@ -75,7 +102,7 @@ struct Outcome {
 Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size) {
     reset_for_next_run();
     Input input{data, size, 0};
-    reads = writes = 0;
+    reads = writes = reports = 0;
     digest = 0xcbf29ce484222325u;
     limit = 64 * static_cast<long>(size + 1) + 256;
 
@@ -101,6 +128,11 @@ Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size)
     std::fclose(out);
     con_in = stdin;
     con_out = stdout;
+    if (whole_blocks_in_results_file() != reports) {
+        std::fprintf(stderr, "%ld reports, but not as many whole blocks in the results file\n",
+                     reports);
+        __builtin_trap();
+    }
     unlink(results_file.c_str());
     return Outcome{digest, ms};
 }
