@@ -21,14 +21,6 @@ struct ConsoleOutcome {
     std::vector<std::string> messages; // rejection lines, without their line ends
 };
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
 // The value of a report line: from the 40th character up to the unit.
 std::string value_of(const std::string &line) {
     if (line.size() < 40) return "<short line: " + line + ">";

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    return lines;
-}
-
 const std::string kResultHeader = "tau550,taua,DNI,Dif,Glo,blum,dlum,bpar,dpar,gpar,status";
 
 // Each invalid row gets its status and one message per fault with its line; the other rows

@@ -186,15 +186,6 @@ TEST(ConsoleRun, AnswersOfLettersLeaveTheRecordAsItWas) {
 
 // ---------------------------------------------------------------- the results file
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
-    return lines;
-}
-
 // Checks one block of 24 lines: the ten result lines as on the console, then the credits.
 void expect_block(const std::vector<std::string> &lines, std::size_t at,
                   const std::string &console) {

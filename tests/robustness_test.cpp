@@ -39,15 +39,6 @@ int count(const std::string &s, const std::string &part) {
     return n;
 }
 
-std::vector<std::string> lines_of(const std::string &text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-        lines.push_back(text.substr(start, nl - start));
-    if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
-    return lines;
-}
-
 // Answers of a row-8 run with `records` records, all reported.
 std::string row8_run(int records) {
     std::string s = kSetup8;

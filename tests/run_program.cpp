@@ -47,6 +47,15 @@ void write_file(const std::string &path, const std::string &text) {
     out << text;
 }
 
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    if (start != text.size()) lines.push_back(text.substr(start) + "<no line end>");
+    return lines;
+}
+
 ProgramRun::ProgramRun(ProgramRun &&o) noexcept
     : out(std::move(o.out)), err(std::move(o.err)), status(o.status), dir(std::move(o.dir)),
       results(std::move(o.results)), results_exists(o.results_exists) {

@@ -26,6 +26,8 @@ std::string make_temp_dir();
 void remove_tree(const std::string &dir);
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
+// The lines of `text` without their line ends; a last line without one ends in "<no line end>".
+std::vector<std::string> lines_of(const std::string &text);
 
 // Runs `program` with `args` and `input` on standard input in the directory `dir` (a fresh
 // temporary one when empty), and kills it after `timeout_s` seconds. A `max_file_bytes` of 0
