@@ -353,13 +353,13 @@ namespace {
 
 // The answers files of the README run to their end: every record is reported.
 TEST(Examples, EveryAnswersFileRunsToItsEnd) {
-    const std::pair<const char*, int> files[] = {
+    const std::pair<const char *, int> files[] = {
         {"zenith-every-value.txt", 2},
         {"zenith-fixed-aerosol.txt", 4},
         {"date-site-humidity.txt", 3},
         {"date-utc-every-value.txt", 2},
     };
-    for (const auto& [name, records] : files) {
+    for (const auto &[name, records] : files) {
         ProgramRun r = run_clearsky(read_file(std::string(CLEARSKY_EXAMPLES_DIR) + "/" + name));
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.err, "") << name;
