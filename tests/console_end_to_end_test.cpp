@@ -57,13 +57,6 @@ const std::string kConfig8 =
     "Reduced NO2 Vertical Pathlength[un]: "
     "Station Pressure[mb or hpa][p]: ";
 
-const char *const kLabels[10] = {
-    "Aerosol Optical Depth At 550 nm:       ", "Broadband Aerosol Optical Depth:       ",
-    "Direct Normal Irradiance:              ", "Diffuse Horizontal Irradiance:         ",
-    "Global Horizontal Irradiance:          ", "Beam Horizontal Illuminance:           ",
-    "Diffuse Horizontal Illuminance:        ", "Beam Horizontal PAR:                   ",
-    "Diffuse Horizontal PAR:                ", "Global Horizontal PAR:                 ",
-};
 const char *const kUnits[10] = {"",        "",        " (W/m2)", " (W/m2)", " (W/m2)",
                                 " (klux)", " (klux)", " (W/m2)", " (W/m2)", " (W/m2)"};
 
@@ -87,13 +80,6 @@ std::string mask_values(const std::string &text) {
 
 std::string zenith_line(const char *value) {
     return std::string("\nz:                                     ") + value + "\n";
-}
-
-int count(const std::string &s, const std::string &part) {
-    int n = 0;
-    for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 TEST(ConsoleRun, WholeTranscriptOfOneRecord) {

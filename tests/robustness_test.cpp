@@ -24,21 +24,6 @@ namespace {
 const std::string kSetup8 = "0\n0\n1\n1\n1.3\n1.3\n0.95\n0.9\n1\n0.2\n0.0002\n1013.25\n";
 const std::string kRecord8 = "30 0.3 0.1 1.5\n";
 
-const char *const kLabels[10] = {
-    "Aerosol Optical Depth At 550 nm:       ", "Broadband Aerosol Optical Depth:       ",
-    "Direct Normal Irradiance:              ", "Diffuse Horizontal Irradiance:         ",
-    "Global Horizontal Irradiance:          ", "Beam Horizontal Illuminance:           ",
-    "Diffuse Horizontal Illuminance:        ", "Beam Horizontal PAR:                   ",
-    "Diffuse Horizontal PAR:                ", "Global Horizontal PAR:                 ",
-};
-
-int count(const std::string &s, const std::string &part) {
-    int n = 0;
-    for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 // Answers of a row-8 run with `records` records, all reported.
 std::string row8_run(int records) {
     std::string s = kSetup8;
