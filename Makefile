@@ -56,15 +56,17 @@ bench: build
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
 
-# Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
+# Installs the programs, their manual pages and the library (header, CMake package,
+# pkg-config file) under $(PREFIX), below $(DESTDIR) when given. The files put in place, with
+# $(DESTDIR) in front, are listed in $(INSTALLED) for uninstall.
+INSTALLED = $(BUILD)/installed-files.txt
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	awk -v destdir="$(DESTDIR)" 'NF { print destdir $$0 }' $(BUILD)/install_manifest.txt > $(INSTALLED)
 
-# Removes what the last install put in place, as listed in its manifest.
+# Removes exactly what the last install put in place (below the DESTDIR it was given).
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	while IFS= read -r f; do rm -f "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
-	rm -f $(BUILD)/install_manifest.txt
+	bash scripts/uninstall.sh $(INSTALLED)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
