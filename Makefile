@@ -53,6 +53,7 @@ BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),tasks
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
+	./$(BUILD)/bench/library_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
 
