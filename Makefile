@@ -48,6 +48,7 @@ fuzz:
 # Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
 # Debian libbenchmark-dev), a piped run of the console program, and rows per second of the
 # table program; pinned to core $(BENCH_CPU) when taskset is there (BENCH_CPU= for no pinning).
+# The library's array form runs unpinned, on one and on several threads.
 BENCH_CPU ?= 2
 BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),taskset -c $(BENCH_CPU)))
 bench: build

@@ -64,6 +64,13 @@ if [ -x "$work/pc-consumer" ]; then
   [ "$got" = "$expected" ] || fail "pkg-config consumer: \"$got\", expected \"$expected\""
 fi
 
+# The README's program, a day at one site, builds the same way: 48 half hours.
+c++ -std=c++17 -o "$work/day" "$source/examples/day.cpp" $flags || fail "examples/day.cpp did not build"
+if [ -x "$work/day" ]; then
+  lines=$(LD_LIBRARY_PATH="$root/$libdir" "$work/day" | grep -c ' h  ')
+  [ "$lines" = 48 ] || fail "examples/day.cpp printed $lines half hours"
+fi
+
 # Uninstalling with this install's list (DESTDIR in front) leaves no file behind.
 awk -v destdir="$stage" 'NF { print destdir $0 }' "$manifest" >"$work/installed"
 bash "$source/scripts/uninstall.sh" "$work/installed"
