@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -171,7 +171,8 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
         try {
             workers.emplace_back(evaluate_range, std::cref(run), std::cref(p), records, results, b,
                                  e);
-        } catch (const std::system_error &) {
+        } catch (const std::exception &) {
+            // No thread (std::system_error) or no memory for its state (std::bad_alloc).
             left.push_back(k);
         }
     }
