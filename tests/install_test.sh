@@ -10,6 +10,8 @@ build=$1
 source=$2
 shift 2
 programs=("$@") # the programs this build makes
+# Flags that a consumer needs besides the library's own, such as a sanitizer build's.
+read -r -a extra <<<"${CONSUMER_FLAGS:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/stage
@@ -49,7 +51,8 @@ version=$(sed -n 's/^project(clearsky VERSION \([0-9.]*\).*/\1/p' "$source/CMake
 expected="clearsky $version: ok DNI $dni Glo $glo"
 
 # The consumer, once through the CMake package and once through pkg-config.
-cmake -S "$source/tests/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$root" >"$work/log" 2>&1 &&
+cmake -S "$source/tests/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$root" \
+  -DCMAKE_CXX_FLAGS="${CONSUMER_FLAGS:-}" >"$work/log" 2>&1 &&
   cmake --build "$work/cmake-build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "CMake consumer did not build"; }
 if [ -x "$work/cmake-build/consumer" ]; then
   got=$(LD_LIBRARY_PATH="$root/$libdir" "$work/cmake-build/consumer")
@@ -57,7 +60,7 @@ if [ -x "$work/cmake-build/consumer" ]; then
 fi
 flags=$(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" pkg-config --cflags --libs clearsky)
 # shellcheck disable=SC2086
-c++ -std=c++17 -o "$work/pc-consumer" "$source/tests/consumer/main.cpp" $flags ||
+c++ -std=c++17 "${extra[@]}" -o "$work/pc-consumer" "$source/tests/consumer/main.cpp" $flags ||
   fail "pkg-config consumer did not build with: $flags"
 if [ -x "$work/pc-consumer" ]; then
   got=$(LD_LIBRARY_PATH="$root/$libdir" "$work/pc-consumer")
@@ -65,7 +68,7 @@ if [ -x "$work/pc-consumer" ]; then
 fi
 
 # The README's program, a day at one site, builds the same way: 48 half hours.
-c++ -std=c++17 -o "$work/day" "$source/examples/day.cpp" $flags || fail "examples/day.cpp did not build"
+c++ -std=c++17 "${extra[@]}" -o "$work/day" "$source/examples/day.cpp" $flags || fail "examples/day.cpp did not build"
 if [ -x "$work/day" ]; then
   lines=$(LD_LIBRARY_PATH="$root/$libdir" "$work/day" | grep -c ' h  ')
   [ "$lines" = 48 ] || fail "examples/day.cpp printed $lines half hours"
