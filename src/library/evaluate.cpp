@@ -192,13 +192,13 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
 std::string status_text(const Result &result) {
     switch (result.status) {
     case Status::ok:
-        return "ok";
+        return outcome_text(RecordOutcome::ok);
     case Status::rejected:
-        return "rejected: " + result.reasons;
+        return std::string(outcome_text(RecordOutcome::rejected)) + ": " + result.reasons;
     case Status::sun_below_horizon:
-        return "sun below horizon";
+        return outcome_text(RecordOutcome::sun_below_horizon);
     case Status::zenith_out_of_range:
-        return "zenith out of range";
+        return outcome_text(RecordOutcome::zenith_out_of_range);
     }
     return "";
 }
