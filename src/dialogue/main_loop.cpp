@@ -91,6 +91,7 @@ int clearsky_main() {
     while (ms.flag == 1) {
         do {
             con_reads = 0;
+            con_unread = 0;
             read2();
             temperature_step();
             calc_precip_water();
