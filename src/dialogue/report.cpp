@@ -70,13 +70,9 @@ static const char credit_tail[] =
 
 namespace {
 
-// Where this run's last block ended in the results file: while the file is the same and has
-// not grown since, it ends in the line end of that block, and its last byte need not be read.
-struct LastEnd {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t end = -1;
-} last_end;
+// Where this run's last block ended in the results file: while the file has that length it
+// ends in the line end of that block, and its last byte need not be read.
+off_t last_end = -1;
 
 // Takes the exclusive lock of the results file, which every run holds while it appends one
 // block and, when the block does not fit, takes it back. Another run holds it for the time of
@@ -95,21 +91,21 @@ int lock_results(int fd) {
     }
 }
 
-// Whether the regular file `st` (this run's results file) ends in a line end. A block cut off
-// by a run that was killed while it appended ends without one; the next block then starts on a
-// line of its own, so that every whole block after it stays readable. The file is open for
-// writing only (so that a FIFO is never opened for reading), and is read through a second
+// Whether the results file open in `fd`, `size` bytes long, ends in a line end. A block cut
+// off by a run that was killed while it appended ends without one; the next block then starts
+// on a line of its own, so that every whole block after it stays readable. The file is open
+// for writing only (so that a FIFO is never opened for reading) and is read through a second
 // descriptor; when that cannot be had, the file is taken to end in a line end.
-bool ends_in_line_end(const char *path, const struct stat &st) {
-    if (st.st_size == 0) return true;
-    if (st.st_dev == last_end.dev && st.st_ino == last_end.ino && st.st_size == last_end.end)
-        return true;
+bool ends_in_line_end(int fd, const char *path, off_t size) {
+    if (size <= 0 || size == last_end) return true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
     const int rfd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (rfd < 0) return true;
     struct stat rst {};
     char last = '\n';
-    if (fstat(rfd, &rst) == 0 && rst.st_dev == st.st_dev && rst.st_ino == st.st_ino &&
-        pread(rfd, &last, 1, st.st_size - 1) != 1)
+    if (fstat(rfd, &rst) != 0 || rst.st_dev != st.st_dev || rst.st_ino != st.st_ino ||
+        pread(rfd, &last, 1, size - 1) != 1)
         last = '\n';
     close(rfd);
     return last == '\n';
@@ -135,43 +131,39 @@ int write_block(int fd, const char *block, std::size_t n, std::size_t &done) {
 
 // Appends the block `text` (`n` bytes, with one free byte in front of it) to the results file
 // open in `fd`, normally with one write, so that it is never interleaved with a block of
-// another run. In a regular file the block is appended under the file's lock; when it cannot
-// be completed it is taken back, to the end the file had when this run took the lock, so the
-// file keeps only whole blocks and nothing that another run wrote is cut. A FIFO or a device
-// takes the block in one piece or not at all: it is open without blocking, and a FIFO whose
-// reader has gone gives a write error instead of ending the program. Returns 0 or the system's
-// error number.
+// another run. The block is appended under the file's lock; when it cannot be completed it is
+// taken back, to the end the file had when this run took the lock, so the file keeps only
+// whole blocks and nothing that another run wrote is cut. A FIFO takes the block in one piece
+// or not at all: it is open without blocking, and one whose reader has gone gives a write
+// error instead of ending the program. Returns 0 or the system's error number.
 static int append_block(int fd, const char *path, char *text, std::size_t n) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return errno;
-    const bool regular = S_ISREG(st.st_mode);
-    if (regular) {
-        // Without locks on this file system the block is still appended.
-        if (lock_results(fd) == EWOULDBLOCK) return EWOULDBLOCK;
-        // Where the block starts: the end of the file once no other run is appending.
-        if (fstat(fd, &st) != 0) return errno;
-        if (!ends_in_line_end(path, st)) {
-            *--text = '\n';
-            ++n;
-        }
+    // Without locks on this file system the block is still appended.
+    if (lock_results(fd) == EWOULDBLOCK) return EWOULDBLOCK;
+    // Where the block starts: the end of the file, now that no other run is appending. A FIFO
+    // or a terminal has no end (and only they can raise SIGPIPE).
+    const off_t start = lseek(fd, 0, SEEK_END);
+    const bool seekable = start >= 0;
+    if (seekable && !ends_in_line_end(fd, path, start)) {
+        *--text = '\n';
+        ++n;
     }
 
     struct sigaction ignore {};
     struct sigaction old {};
     ignore.sa_handler = SIG_IGN;
-    const bool pipe_ignored = !regular && sigaction(SIGPIPE, &ignore, &old) == 0;
+    const bool pipe_ignored = !seekable && sigaction(SIGPIPE, &ignore, &old) == 0;
     std::size_t done = 0;
     const int err = write_block(fd, text, n, done);
     if (pipe_ignored) sigaction(SIGPIPE, &old, nullptr);
 
     if (err == 0) {
-        if (regular) last_end = LastEnd{st.st_dev, st.st_ino, st.st_size + static_cast<off_t>(n)};
-    } else if (regular && done > 0) {
+        if (seekable) last_end = start + static_cast<off_t>(n);
+    } else if (seekable && done > 0) {
         // Taken back only while the file still ends in this block's piece: a program that
         // writes without the lock may have appended after it.
         struct stat after {};
-        if (fstat(fd, &after) == 0 && after.st_size == st.st_size + static_cast<off_t>(done) &&
-            ftruncate(fd, st.st_size) != 0) {
+        if (fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
+            after.st_size == start + static_cast<off_t>(done) && ftruncate(fd, start) != 0) {
             // Nothing more can be done about the partial block.
         }
     }
