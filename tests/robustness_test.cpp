@@ -40,7 +40,7 @@ bool ends_with(const std::string &s, const std::string &end) {
 // can no longer change (the input has ended or holds no number).
 bool ended_normally(const ProgramRun &r) {
     static const std::regex rejected(
-        "(beta<0|iwater==0 \\S+ && w<0  \\S+|rh= \\S+|t= \\S+|w= \\S+)\n$");
+        "(beta<0|beta= \\S+|iwater==0 \\S+ && w<0  \\S+|rh= \\S+|t= \\S+|w= \\S+)\n$");
     const std::string tail = r.out.substr(r.out.size() < 200 ? 0 : r.out.size() - 200);
     return r.status == 0 && (ends_with(r.out, "?(y/n): ") || std::regex_search(tail, rejected));
 }

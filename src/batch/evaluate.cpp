@@ -26,7 +26,7 @@ Outcome run_record(unsigned &rejection) {
     per_record_defaults();
     eval_press();
     conv2univ_time();
-    if (ms.z < 0) return Outcome::zenith_out_of_range;
+    if (!(ms.z >= 0)) return Outcome::zenith_out_of_range; // a NaN too, as the console
     if (ms.z > 90) return Outcome::below_horizon;
     record_geometry();
     tarsilv2();
