@@ -13,6 +13,7 @@
 
 FILE *con_in = stdin;
 FILE *con_out = stdout;
+FILE *con_err = stderr;
 long con_reads = 0;
 long con_unread = 0;
 
@@ -297,11 +298,11 @@ void ask(const char *text, float &field) {
     if (r == EOF && errno == ENOMEM) out_of_memory();
     // The first answer of a record that is not a number is told once: it and every answer
     // after it in the record are left unread, and their fields keep their values.
-    if (r == 0 && con_unread++ == 0) {
+    if (r == 0 && con_unread++ == 0 && con_err != nullptr) {
         char found[160];
         if (!found_text(con_in, start, found)) std::snprintf(found, sizeof found, "%s", "?");
         std::fflush(con_out);
-        std::fprintf(stderr,
+        std::fprintf(con_err,
                      "clearsky: %s: \"%s\" is not a number; %s and the values asked after it "
                      "keep the values they had\n",
                      name_of(field), found, name_of(field));

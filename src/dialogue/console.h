@@ -8,6 +8,7 @@
 
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
+extern FILE *con_err; // messages about the answers (standard error); none when null
 
 // Number of numeric answers read successfully since the counter was last set to 0.
 extern long con_reads;
