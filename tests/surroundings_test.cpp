@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -271,7 +272,7 @@ TEST(ResultsFifo, AFullFifoTakesNoMoreBlocks) {
     const std::string dir = make_temp_dir();
     const std::string fifo = dir + "/" + kResultsFile;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     const int records = 200;
     Start s;
@@ -303,7 +304,7 @@ TEST(ResultsFifo, AReaderThatGoesAwayEndsNothing) {
     std::thread reader([&] {
         char buf[4096];
         while (!done) {
-            const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0) continue;
             for (int i = 0; i < 20; ++i)
                 if (read(fd, buf, sizeof buf) < 0 && errno != EAGAIN) break;
@@ -359,6 +360,27 @@ TEST(SharedResultsFile, ConcurrentRunsUnderAFileSizeLimitLeaveWholeBlocks) {
         EXPECT_EQ(total, 2 * records - lost);
         EXPECT_GT(lost, 0);
     }
+}
+
+// A run appends only while it holds the file's lock: held elsewhere, the block waits for it.
+TEST(SharedResultsFile, ABlockWaitsForTheLock) {
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/" + kResultsFile;
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    Start s;
+    s.dir = dir;
+    s.input = row8_run(1);
+    const std::string io = make_temp_dir();
+    const pid_t pid = start(s, dir, io);
+    usleep(300000);
+    EXPECT_EQ(read_file(file), "");
+    close(fd); // releases the lock
+    ProgramRun r = finish(pid, dir, io);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(whole_blocks(r.results, 1));
 }
 
 // A run killed while it appended can leave a last line without its line end. The next run's
