@@ -191,15 +191,17 @@ TEST(UnwritableStandardOutput, ConsoleSaysSoOnceAndStillKeepsTheResults) {
     EXPECT_TRUE(whole_blocks(r.results, 3));
 
     // A file size limit that one results block fits under but not the transcript of its run.
+    ProgramRun whole = run_clearsky(row8_run(1));
+    ASSERT_LT(whole.results.size(), whole.out.size());
+    const std::size_t limit = (whole.results.size() + whole.out.size()) / 2;
     Start limited;
     limited.input = row8_run(1);
-    limited.max_file = 1000;
+    limited.max_file = static_cast<long long>(limit);
     ProgramRun cut = run(limited);
-    ASSERT_GT(run_clearsky(row8_run(1)).out.size(), 1000u);
     EXPECT_EQ(cut.status, 1);
     EXPECT_EQ(cut.err, std::string("clearsky: cannot write the console output: ") +
                            std::strerror(EFBIG) + "\n");
-    EXPECT_EQ(cut.out.size(), 1000u);
+    EXPECT_EQ(cut.out, whole.out.substr(0, limit));
     EXPECT_TRUE(whole_blocks(cut.results, 1));
 }
 
