@@ -121,6 +121,7 @@ Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size)
     std::setvbuf(out, nullptr, _IONBF, 0);
     con_in = in;
     con_out = out;
+    con_err = nullptr; // the answers' messages would only slow the search down
 
     if (clearsky_main() != 0) __builtin_trap();
 
@@ -128,6 +129,7 @@ Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size)
     std::fclose(out);
     con_in = stdin;
     con_out = stdout;
+    con_err = stderr;
     if (whole_blocks_in_results_file() != reports) {
         std::fprintf(stderr, "%ld reports, but not as many whole blocks in the results file\n",
                      reports);

@@ -73,6 +73,8 @@ inline std::string rejected_status(const std::vector<std::string> &messages,
     for (const std::string &m : messages) {
         if (m == "beta<0") {
             add("beta " + shown(beta) + " below 0");
+        } else if (m.rfind("beta= ", 0) == 0) {
+            add("beta " + m.substr(6) + " is not a number");
         } else if (m.rfind("iwater==0 ", 0) == 0) {
             add("w " + m.substr(m.rfind(' ') + 1) + " typed below 0");
         } else if (m.rfind("t= ", 0) == 0) {
@@ -148,6 +150,14 @@ inline std::vector<Config> configs() {
               "rejected: w -1.000000 typed below 0; w -1.000000 outside 0 to 10"},
              {{"30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "10.5", "1013", "0.2"},
               "rejected: w 10.500000 outside 0 to 10"},
+             // a value that is not a number lies outside every range
+             {{"nan", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013", "0.2"},
+              "zenith out of range"},
+             {{"30", "nan", "0.1", "nan", "nan", "nan", "nan", "1.5", "nan", "nan"}, "ok"},
+             {{"30", "0.3", "nan", "1.3", "1.3", "0.95", "0.9", "1.5", "1013", "0.2"},
+              "rejected: beta nan is not a number"},
+             {{"30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "nan", "1013", "0.2"},
+              "rejected: w nan outside 0 to 10"},
              {{"45", "0.28", "0.05", "0.5", "1.8", "0.99", "0.7", "3.2", "850", "0.15"}, "ok"},
          }},
         {"typed zenith, water from t and rh, estimated pressure",

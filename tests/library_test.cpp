@@ -104,7 +104,7 @@ void expect_console(const clearsky::Result &r, const ConsoleOutcome &o, const st
         break;
     case ConsoleOutcome::zenith_error:
         EXPECT_TRUE(r.status == Status::sun_below_horizon     ? r.z > 90
-                    : r.status == Status::zenith_out_of_range ? r.z < 0
+                    : r.status == Status::zenith_out_of_range ? !(r.z >= 0)
                                                               : false)
             << clearsky::status_text(r) << " z " << r.z;
         break;

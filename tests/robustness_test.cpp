@@ -40,9 +40,18 @@ bool ends_with(const std::string &s, const std::string &end) {
 // can no longer change (the input has ended or holds no number).
 bool ended_normally(const ProgramRun &r) {
     static const std::regex rejected(
-        "(beta<0|iwater==0 \\S+ && w<0  \\S+|rh= \\S+|t= \\S+|w= \\S+)\n$");
+        "(beta<0|beta= \\S+|iwater==0 \\S+ && w<0  \\S+|rh= \\S+|t= \\S+|w= \\S+)\n$");
     const std::string tail = r.out.substr(r.out.size() < 200 ? 0 : r.out.size() - 200);
     return r.status == 0 && (ends_with(r.out, "?(y/n): ") || std::regex_search(tail, rejected));
+}
+
+// Standard error holds nothing but lines that tell of an answer that was not a number (the
+// answers of a run whose switches ask more or fewer values than were given fall out of step).
+bool only_not_a_number_lines(const std::string &err) {
+    static const std::regex lines(
+        "(clearsky: [a-z0-9]+: \"[^\"\n]*\" is not a number; [a-z0-9]+ and the values asked "
+        "after it keep the values they had\n)*");
+    return std::regex_match(err, lines);
 }
 
 // The run went through `records` reports although none could be kept: each shows its ten
@@ -172,7 +181,7 @@ TEST(UnusualAnswers, AnyFieldMayHoldNanInfinityHugeOrNegativeZero) {
                 const std::string where =
                     std::string(s.name) + ", answer " + std::to_string(at + 1) + " = " + v;
                 EXPECT_TRUE(ended_normally(r)) << where << "\n" << r.out;
-                EXPECT_EQ(r.err, "") << where;
+                EXPECT_TRUE(only_not_a_number_lines(r.err)) << where << "\n" << r.err;
                 EXPECT_EQ(count(r.results, "-->>Calculated: "), count(r.out, "\nz: ")) << where;
             }
         }
@@ -184,22 +193,27 @@ TEST(UnusualAnswers, LinesOfAHundredThousandCharacters) {
     struct Case {
         const char *name;
         std::string answers;
+        std::string err;
     };
     const Case cases[] = {
-        {"digits as the first switch", std::string(n, '1') + "\n" + kSetup8 + "y\nn\n"},
-        {"digits as the zenith angle", kSetup8 + "y\n" + std::string(n, '9') + " 0.3 0.1 1.5\nn\n"},
+        {"digits as the first switch", std::string(n, '1') + "\n" + kSetup8 + "y\nn\n", ""},
+        {"digits as the zenith angle", kSetup8 + "y\n" + std::string(n, '9') + " 0.3 0.1 1.5\nn\n",
+         ""},
         {"a number with that many decimals",
-         kSetup8 + "y\n0." + std::string(n, '0') + "1 0.3 0.1 1.5\nn\n"},
-        {"letters as an answer",
-         kSetup8 + "y\n" + std::string(n, 'x') + "\ny\n" + kRecord8 + "n\n"},
-        {"blanks before an answer", kSetup8 + "y\n" + std::string(n, ' ') + kRecord8 + "n\n"},
+         kSetup8 + "y\n0." + std::string(n, '0') + "1 0.3 0.1 1.5\nn\n", ""},
+        {"letters as an answer", kSetup8 + "y\n" + std::string(n, 'x') + "\ny\n" + kRecord8 + "n\n",
+         "clearsky: z: \"" + std::string(32, 'x') +
+             "...\" is not a number; z and the values asked after it keep the values they had\n"},
+        {"blanks before an answer", kSetup8 + "y\n" + std::string(n, ' ') + kRecord8 + "n\n", ""},
         {"the rest of the line after yes",
-         kSetup8 + "y" + std::string(n, 'y') + "\n" + kRecord8 + "y\n" + kRecord8 + "n\n"},
+         kSetup8 + "y" + std::string(n, 'y') + "\n" + kRecord8 + "y\n" + kRecord8 + "n\n",
+         "clearsky: z: \"" + std::string(32, 'y') +
+             "...\" is not a number; z and the values asked after it keep the values they had\n"},
     };
     for (const Case &c : cases) {
         ProgramRun r = run_clearsky(c.answers);
         EXPECT_TRUE(ended_normally(r)) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
     }
 }
 

@@ -110,7 +110,7 @@ enum class Status {
     ok,                  // modelled; the values are set
     rejected,            // a value rejects the record (`Result::reasons` says which)
     sun_below_horizon,   // the zenith angle is above 90 deg
-    zenith_out_of_range, // the zenith angle is below 0 deg
+    zenith_out_of_range, // the zenith angle is below 0 deg, or not a number
 };
 
 // One record's results. Unless `status` is ok, the values are NaN.

@@ -6,6 +6,7 @@
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
+#include "dialogue/std_descriptors.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,9 +41,20 @@ int usage_error(const std::string &text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The input, the output file and the messages must not take the numbers of closed
+    // standard descriptors.
+    const unsigned closed = open_standard_descriptors();
     Options options;
     const int early = parse_options(argc, argv, options);
-    if (early >= 0) return early;
+    if (early >= 0) {
+        // --help and --version write to standard output; text that did not arrive is a failure.
+        const int err = std::fflush(stdout) != 0 || std::ferror(stdout) ? errno
+                        : early == 0 && (closed & 2u)                   ? EBADF
+                                                                        : 0;
+        if (err != 0)
+            return usage_error(std::string("cannot write the output: ") + std::strerror(err));
+        return early;
+    }
 
     const bool from_stdin = options.input.empty() || options.input == "-";
     const std::string input_name = from_stdin ? "standard input" : options.input;
@@ -66,6 +78,8 @@ int main(int argc, char **argv) {
     if (!make_plan(header, options.settings, plan, error)) return usage_error(error);
 
     int out_fd = 1;
+    if (options.output.empty() && (closed & 2u))
+        return usage_error(std::string("cannot write the output: ") + std::strerror(EBADF));
     if (!options.output.empty()) {
         struct stat out_stat {};
         if (regular && stat(options.output.c_str(), &out_stat) == 0 &&

@@ -18,6 +18,9 @@ void write_all(int fd, const char *data, std::size_t n) {
         const ssize_t w = write(fd, data, n);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
+            // Messages that standard error does not take are dropped: the rows they are about
+            // carry their status in the table, and nothing is left to tell it with.
+            if (fd == 2) return;
             const char *why = std::strerror(w < 0 ? errno : EIO);
             char text[256];
             const int len = std::snprintf(text, sizeof text,

@@ -19,4 +19,5 @@ struct RunCount {
 RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress);
 
 // Writes all of `n` bytes to `fd`; on failure reports it and ends the process with status 2.
+// Messages (`fd` 2) that cannot be written are dropped instead.
 void write_all(int fd, const char *data, std::size_t n);

@@ -8,16 +8,32 @@
 
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
+extern FILE *con_err; // messages about the answers (standard error); none when null
 
 // Number of numeric answers read successfully since the counter was last set to 0.
 extern long con_reads;
 
+// Number of answers that were not a number since the counter was last set to 0. The first of
+// them gets one line on standard error naming the value asked and the text found; the record
+// loop sets it to 0 with each record, so each record tells its first one.
+extern long con_unread;
+
 // Answers from standard input, transcript to standard output. Standard output is fully
 // buffered and flushed whenever a read is about to wait for input, so that every prompt is
-// on the screen (or in the pipe) before the program waits for its answer.
+// on the screen (or in the pipe) before the program waits for its answer. When standard
+// output is a terminal and the locale's character set is UTF-8, the micro sign of the
+// prompts is written in UTF-8; everywhere else it stays the byte 0xB5.
 void console_open_std();
 
-// Writes `text` to the transcript as it stands.
+// Whether writing the transcript to standard output has failed (one message on standard
+// error has then said why); the program's exit status is then 1.
+bool console_output_failed();
+
+// Marks the transcript as lost for the reason `err` (standard output was closed when the
+// program started) and says so once on standard error.
+void console_output_lost(int err);
+
+// Writes `text` to the transcript as it stands (the micro sign as console_open_std chose).
 void put_text(const char *text);
 
 // Reads one number from `in` into `field` exactly as fscanf(in, "%f", &field) does, and
@@ -26,7 +42,8 @@ void put_text(const char *text);
 int read_number(FILE *in, float &field);
 
 // Writes the prompt `text`, then reads one number from the answers into `field` as
-// `read_number` does.
+// `read_number` does. A read that fails for lack of memory ends the run with a message and
+// exit status 1.
 void ask(const char *text, float &field);
 
 // Writes `question`, passes over the rest of the current input line, and reads one

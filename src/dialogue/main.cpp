@@ -2,13 +2,20 @@
 // every value is asked at the console.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
+#include "dialogue/std_descriptors.h"
 
+#include <cerrno>
 #include <csignal>
 
 int main() {
+    const unsigned closed = open_standard_descriptors();
     // A results file that has reached the file size limit is a write error like a full disk
     // (reported, and the run goes on), not a reason to end the run.
     std::signal(SIGXFSZ, SIG_IGN);
     console_open_std();
-    return clearsky_main();
+    if (closed & 2u) console_output_lost(EBADF);
+    const int status = clearsky_main();
+    // A transcript that could not be written is a failure, though every report reached the
+    // results file.
+    return console_output_failed() ? 1 : status;
 }

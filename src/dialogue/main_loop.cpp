@@ -39,6 +39,7 @@ int clearsky_main() {
     while (ms.flag == 1) {
         do {
             con_reads = 0;
+            con_unread = 0;
             read2();
             print_rejection(record_accept());
         } while (ms.flag2 == 1 && con_reads > 0);

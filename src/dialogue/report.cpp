@@ -7,9 +7,11 @@
 #include "record/results.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,13 +57,52 @@ static const char credit_tail[] =
     "\n"
     "*********************************************************\n";
 
-// Appends the whole block, normally with one write, so that it is never interleaved with a
-// block of another run. A write cut short is continued, which tells why the rest does not fit
-// (a full disk, a file size limit); a block that cannot be completed is taken back, so the file
-// keeps only whole blocks. Returns 0 or the system's error number.
-static int append_block(int fd, const char *block, std::size_t n) {
-    std::size_t done = 0;
-    int err = 0;
+namespace {
+
+// Where this run's last block ended in the results file: while the file has that length it
+// ends in the line end of that block, and its last byte need not be read.
+off_t last_end = -1;
+
+// Takes the exclusive lock of the results file, which every run holds while it appends one
+// block and, when the block does not fit, takes it back. Another run holds it for the time of
+// one write; a program that keeps it far longer is not waited for beyond about five seconds.
+// Returns 0, EWOULDBLOCK after that wait, or the error of a file system without locks.
+int lock_results(int fd) {
+    useconds_t pause = 50;
+    for (long waited = 0;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (waited >= 5000000) return EWOULDBLOCK;
+        usleep(pause);
+        waited += static_cast<long>(pause);
+        pause = pause < 50000 ? pause * 2 : 100000;
+    }
+}
+
+// Whether the results file open in `fd`, `size` bytes long, ends in a line end. A block cut
+// off by a run that was killed while it appended ends without one; the next block then starts
+// on a line of its own, so that every whole block after it stays readable. The file is open
+// for writing only (so that a FIFO is never opened for reading) and is read through a second
+// descriptor; when that cannot be had, the file is taken to end in a line end.
+bool ends_in_line_end(int fd, const char *path, off_t size) {
+    if (size <= 0 || size == last_end) return true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    const int rfd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (rfd < 0) return true;
+    struct stat rst {};
+    char last = '\n';
+    if (fstat(rfd, &rst) != 0 || rst.st_dev != st.st_dev || rst.st_ino != st.st_ino ||
+        pread(rfd, &last, 1, size - 1) != 1)
+        last = '\n';
+    close(rfd);
+    return last == '\n';
+}
+
+// Writes all of `block` to `fd`; returns 0 or the system's error number. A write cut short is
+// continued, which tells why the rest does not fit (a full disk, a file size limit).
+int write_block(int fd, const char *block, std::size_t n, std::size_t &done) {
     while (done < n) {
         const ssize_t written = write(fd, block + done, n - done);
         if (written > 0) {
@@ -69,15 +110,51 @@ static int append_block(int fd, const char *block, std::size_t n) {
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else {
-            err = written < 0 ? errno : ENOSPC;
-            break;
+            return written < 0 ? errno : ENOSPC;
         }
     }
-    if (err == 0) return 0;
-    struct stat after {};
-    if (done > 0 && fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
-        ftruncate(fd, after.st_size - static_cast<off_t>(done)) != 0) {
-        // Nothing more can be done about the partial block.
+    return 0;
+}
+
+} // namespace
+
+// Appends the block `text` (`n` bytes, with one free byte in front of it) to the results file
+// open in `fd`, normally with one write, so that it is never interleaved with a block of
+// another run. The block is appended under the file's lock; when it cannot be completed it is
+// taken back, to the end the file had when this run took the lock, so the file keeps only
+// whole blocks and nothing that another run wrote is cut. A FIFO takes the block in one piece
+// or not at all: it is open without blocking, and one whose reader has gone gives a write
+// error instead of ending the program. Returns 0 or the system's error number.
+static int append_block(int fd, const char *path, char *text, std::size_t n) {
+    // Without locks on this file system the block is still appended.
+    if (lock_results(fd) == EWOULDBLOCK) return EWOULDBLOCK;
+    // Where the block starts: the end of the file, now that no other run is appending. A FIFO
+    // or a terminal has no end (and only they can raise SIGPIPE).
+    const off_t start = lseek(fd, 0, SEEK_END);
+    const bool seekable = start >= 0;
+    if (seekable && !ends_in_line_end(fd, path, start)) {
+        *--text = '\n';
+        ++n;
+    }
+
+    struct sigaction ignore {};
+    struct sigaction old {};
+    ignore.sa_handler = SIG_IGN;
+    const bool pipe_ignored = !seekable && sigaction(SIGPIPE, &ignore, &old) == 0;
+    std::size_t done = 0;
+    const int err = write_block(fd, text, n, done);
+    if (pipe_ignored) sigaction(SIGPIPE, &old, nullptr);
+
+    if (err == 0) {
+        if (seekable) last_end = start + static_cast<off_t>(n);
+    } else if (seekable && done > 0) {
+        // Taken back only while the file still ends in this block's piece: a program that
+        // writes without the lock may have appended after it.
+        struct stat after {};
+        if (fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
+            after.st_size == start + static_cast<off_t>(done) && ftruncate(fd, start) != 0) {
+            // Nothing more can be done about the partial block.
+        }
     }
     return err;
 }
@@ -100,10 +177,13 @@ static const char *local_time_text(std::time_t now) {
 
 void writefile() {
     const std::time_t now = std::time(nullptr);
-    const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without O_NONBLOCK a FIFO without a reader would hold the program in open().
+    const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     int err = fd < 0 ? errno : 0;
 
-    char block[2048];
+    // One byte in front of the block for the line end that a cut last line may need.
+    char buffer[2049];
+    char *const block = buffer + 1;
     std::size_t n = 0;
     for (const ResultField &r : result_fields)
         n += render(block + n, r.format, ms.*r.field);
@@ -118,7 +198,7 @@ void writefile() {
         n += tl;
         std::memcpy(block + n, credit_tail, sizeof credit_tail - 1);
         n += sizeof credit_tail - 1;
-        err = append_block(fd, block, n);
+        err = append_block(fd, results_path, block, n);
         if (close(fd) != 0 && err == 0) err = errno;
     }
     if (err != 0) {

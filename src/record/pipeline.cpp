@@ -49,11 +49,12 @@ RecordOutcome run_record(unsigned &rejection) {
     return record_evaluate();
 }
 
-// Outside 0 to 90 deg (both included) the record is not modelled.
+// Outside 0 to 90 deg (both included) the record is not modelled; the range is written as
+// the condition for the model to run, which a zenith angle that is not a number never meets.
 RecordOutcome zenith_check() {
-    if (ms.z < 0) return RecordOutcome::zenith_out_of_range;
+    if (ms.z >= 0 && ms.z <= 90) return RecordOutcome::ok;
     if (ms.z > 90) return RecordOutcome::sun_below_horizon;
-    return RecordOutcome::ok;
+    return RecordOutcome::zenith_out_of_range;
 }
 
 const char *outcome_text(RecordOutcome outcome) {

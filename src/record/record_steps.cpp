@@ -15,21 +15,27 @@ void temperature_step() {
 
 // Plausibility test of the record just read: a negative turbidity, a temperature outside
 // (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one message per
-// condition that holds.
+// condition that holds. A value that is not a number lies outside every range: each range is
+// tested as the condition for a value to pass, which a NaN never meets.
 unsigned record_check() {
-    ms.flag2 = (ms.beta < 0 || ms.t <= -70 || ms.t > 70 || ms.w < 0 || ms.w > 10) ? 1 : 0;
+    const bool beta_in = ms.beta >= 0;
+    const bool t_in = ms.t > -70 && ms.t <= 70;
+    const bool w_in = ms.w >= 0 && ms.w <= 10;
+    ms.flag2 = (beta_in && t_in && w_in) ? 0 : 1;
     if (ms.flag2 == 0) return 0;
     unsigned lines = 0;
     if (ms.beta < 0) lines |= 1u << 0;
-    if (ms.iwater == 0 && ms.w < 0) lines |= 1u << 1;
-    if (ms.rh <= 0 || ms.rh > 100) lines |= 1u << 2;
-    if (ms.t <= -70 || ms.t > 70) lines |= 1u << 3;
-    if (ms.w < 0 || ms.w > 10) lines |= 1u << 4;
+    if (std::isnan(ms.beta)) lines |= 1u << 1;
+    if (ms.iwater == 0 && ms.w < 0) lines |= 1u << 2;
+    if (!(ms.rh > 0 && ms.rh <= 100)) lines |= 1u << 3;
+    if (!t_in) lines |= 1u << 4;
+    if (!w_in) lines |= 1u << 5;
     return lines;
 }
 
 const RejectionLine rejection_lines[kRejectionLines] = {
     {"beta<0\n", nullptr, nullptr, "beta %f below 0", &ModelState::beta},
+    {"beta= %f\n", &ModelState::beta, nullptr, "beta %f is not a number", &ModelState::beta},
     {"iwater==0 %f && w<0  %f\n", &ModelState::iwater, &ModelState::w, "w %f typed below 0",
      &ModelState::w},
     {"rh= %f\n", &ModelState::rh, nullptr, nullptr, nullptr},
@@ -39,14 +45,15 @@ const RejectionLine rejection_lines[kRejectionLines] = {
 
 // Out-of-range values of an accepted record are replaced without a word. Each bound is
 // compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
-// lies above 0.6 and is replaced.
+// lies above 0.6 and is replaced. Each range is tested as the condition for a value to stay,
+// so a value that is not a number is replaced too, by the field's default.
 void per_record_defaults() {
-    if (ms.uo < 0 || ms.uo > 0.6) ms.uo = ms.uod;
-    if (ms.un < 0 || ms.un > 0.1) ms.un = ms.und;
-    if (ms.idata == 1 && ms.year < 0) ms.year = ms.yeard;
-    if (ms.p > 1100) ms.p = ms.p0;
+    if (!(ms.uo >= 0 && ms.uo <= 0.6)) ms.uo = ms.uod;
+    if (!(ms.un >= 0 && ms.un <= 0.1)) ms.un = ms.und;
+    if (ms.idata == 1 && !(ms.year >= 0)) ms.year = ms.yeard;
+    if (!(ms.p <= 1100)) ms.p = ms.p0;
     if (ms.iaer == 0) aerosol_limits();
-    if (ms.beta > 1.1) ms.beta = 1.1;
+    if (ms.beta > 1.1) ms.beta = 1.1; // a beta that is not a number never gets here
     // A ground albedo typed with the record gets the start-up albedo rules too: above 1 the
     // ground-sky reflection of the model would divide by zero or change sign.
     ground_albedo_limits();

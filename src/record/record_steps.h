@@ -20,7 +20,7 @@ struct RejectionLine {
     float ModelState::*word_value;
 };
 
-constexpr int kRejectionLines = 5;
+constexpr int kRejectionLines = 6;
 extern const RejectionLine rejection_lines[kRejectionLines]; // in the order printed
 
 // The record test without its output: sets flag2 and returns the lines that a rejected record
