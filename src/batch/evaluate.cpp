@@ -136,8 +136,7 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
         status = "rejected: ";
         append_aod_reason(status, plan.aod_name, ms.beta);
     } else {
-        unsigned rejection = 0;
-        const RecordOutcome outcome = run_record(rejection);
+        const RecordOutcome outcome = run_record();
         switch (outcome) {
         case RecordOutcome::ok:
             if (!plan.zenith_column) {
@@ -153,7 +152,7 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
             return;
         case RecordOutcome::rejected:
             status = "rejected: ";
-            append_rejection_reasons(status, rejection);
+            append_rejection_reasons(status);
             break;
         case RecordOutcome::sun_below_horizon:
         case RecordOutcome::zenith_out_of_range:

@@ -11,19 +11,19 @@
 
 #include <cstdlib>
 
-// The rejection messages of the record test's `lines`.
-static void print_rejection(unsigned lines) {
+// The rejection messages of the record in `ms`, once the record test has set flag2.
+static void print_rejection() {
     char text[256];
-    for (int i = 0; i < kRejectionLines; ++i) {
-        if ((lines & (1u << i)) == 0) continue;
-        const RejectionLine &l = rejection_lines[i];
+    for (const RejectionLine &l : rejection_lines) {
+        if (!printed(l, ms)) continue;
         render(text, l.message, l.first ? ms.*l.first : 0, l.second ? ms.*l.second : 0);
         put_text(text);
     }
 }
 
 void record_test() {
-    print_rejection(record_check());
+    record_check();
+    print_rejection();
 }
 
 int clearsky_main() {
@@ -41,7 +41,8 @@ int clearsky_main() {
             con_reads = 0;
             con_unread = 0;
             read2();
-            print_rejection(record_accept());
+            record_accept();
+            print_rejection();
         } while (ms.flag2 == 1 && con_reads > 0);
         // A rejected record none of whose answers could be read (end of the input, or text
         // that is not a number) would be rejected again for ever: end the run instead.

@@ -104,8 +104,7 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
         return;
     }
 
-    unsigned rejection = 0;
-    switch (run_record(rejection)) {
+    switch (run_record()) {
     case RecordOutcome::ok:
         result.status = Status::ok;
         result.z = ms.z;
@@ -114,7 +113,7 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
         return;
     case RecordOutcome::rejected:
         result.status = Status::rejected;
-        append_rejection_reasons(result.reasons, rejection);
+        append_rejection_reasons(result.reasons);
         return;
     case RecordOutcome::sun_below_horizon:
         result.status = Status::sun_below_horizon;

@@ -26,10 +26,10 @@ void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float 
     calc_press();
 }
 
-unsigned record_accept() {
+void record_accept() {
     temperature_step();
     calc_precip_water();
-    return record_check();
+    record_check();
 }
 
 RecordOutcome record_evaluate() {
@@ -43,8 +43,8 @@ RecordOutcome record_evaluate() {
     return RecordOutcome::ok;
 }
 
-RecordOutcome run_record(unsigned &rejection) {
-    rejection = record_accept();
+RecordOutcome run_record() {
+    record_accept();
     if (ms.flag2 == 1) return RecordOutcome::rejected;
     return record_evaluate();
 }
@@ -71,11 +71,10 @@ const char *outcome_text(RecordOutcome outcome) {
     return "";
 }
 
-void append_rejection_reasons(std::string &out, unsigned rejection) {
+void append_rejection_reasons(std::string &out) {
     bool first = true;
-    for (int i = 0; i < kRejectionLines; ++i) {
-        const RejectionLine &l = rejection_lines[i];
-        if ((rejection & (1u << i)) == 0 || l.words == nullptr) continue;
+    for (const RejectionLine &l : rejection_lines) {
+        if (!l.rejects || !printed(l, ms)) continue;
         if (!first) out += "; ";
         first = false;
         // The words with their "%f" replaced by the value.

@@ -22,17 +22,16 @@ void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float 
                float zone, float un);
 
 // The first steps, up to the record test: the temperature step, the precipitable water from
-// t and rh (when the run derives it) and the record test. Sets flag2 and returns the lines
-// that a rejected record prints, bit i for rejection_lines[i]; 0 when it passes.
-unsigned record_accept();
+// t and rh (when the run derives it) and the record test, which sets flag2.
+void record_accept();
 
 // The steps of an accepted record: the silent defaults, the station pressure, the universal
 // time and the sun's position (when the run derives it), the zenith check, then, for a
 // zenith angle inside 0 to 90 deg, the record's geometry and the model.
 RecordOutcome record_evaluate();
 
-// Both, in order; `rejection` receives the lines of a rejected record.
-RecordOutcome run_record(unsigned &rejection);
+// Both, in order. A rejected record is left in `ms` as the record test saw it.
+RecordOutcome run_record();
 
 // The zenith check of the record's zenith angle z [deg].
 RecordOutcome zenith_check();
@@ -41,6 +40,6 @@ RecordOutcome zenith_check();
 // (followed there by ": " and the causes), "sun below horizon", "zenith out of range".
 const char *outcome_text(RecordOutcome outcome);
 
-// Appends the causes of a rejected record (the lines of `rejection`) in words, separated by
-// "; ", as the table program's status gives them.
-void append_rejection_reasons(std::string &out, unsigned rejection);
+// Appends the causes of the rejected record in `ms` (its printed lines that reject) in words,
+// separated by "; ", as the table program's status gives them.
+void append_rejection_reasons(std::string &out);

@@ -13,35 +13,66 @@ void temperature_step() {
     ms.tabs = f32(static_cast<double>(ms.t) + 273.15);
 }
 
+namespace {
+
+using Field = float ModelState::*;
+
+constexpr Field BETA = &ModelState::beta;
+constexpr Field IWATER = &ModelState::iwater;
+constexpr Field RH = &ModelState::rh;
+constexpr Field T = &ModelState::t;
+constexpr Field W = &ModelState::w;
+
+constexpr bool REJECTS = true;
+constexpr bool REPORTS = false; // printed only beside a line that rejects
+
+} // namespace
+
 // Plausibility test of the record just read: a negative turbidity, a temperature outside
-// (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one message per
+// (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one line per
 // condition that holds. A value that is not a number lies outside every range: each range is
-// tested as the condition for a value to pass, which a NaN never meets.
-unsigned record_check() {
-    const bool beta_in = ms.beta >= 0;
-    const bool t_in = ms.t > -70 && ms.t <= 70;
-    const bool w_in = ms.w >= 0 && ms.w <= 10;
-    ms.flag2 = (beta_in && t_in && w_in) ? 0 : 1;
-    if (ms.flag2 == 0) return 0;
-    unsigned lines = 0;
-    if (ms.beta < 0) lines |= 1u << 0;
-    if (std::isnan(ms.beta)) lines |= 1u << 1;
-    if (ms.iwater == 0 && ms.w < 0) lines |= 1u << 2;
-    if (!(ms.rh > 0 && ms.rh <= 100)) lines |= 1u << 3;
-    if (!t_in) lines |= 1u << 4;
-    if (!w_in) lines |= 1u << 5;
-    return lines;
+// written as the negated condition for a value to pass, which a NaN always meets; a NaN
+// turbidity, which "beta < 0" does not catch, has a line of its own.
+// clang-format off
+const RejectionLine rejection_lines[kRejectionLines] = {
+//   condition under which the line is printed, whether it rejects
+//      console text, the fields its "%f"s show
+//      the cause in words, the field its "%f" shows
+    {[](const ModelState &m) { return m.beta < 0; }, REJECTS,
+        "beta<0\n", nullptr, nullptr,
+        "beta %f below 0", BETA},
+    {[](const ModelState &m) { return std::isnan(m.beta); }, REJECTS,
+        "beta= %f\n", BETA, nullptr,
+        "beta %f is not a number", BETA},
+    // A typed water below 0; the water line below holds too.
+    {[](const ModelState &m) { return m.iwater == 0 && m.w < 0; }, REJECTS,
+        "iwater==0 %f && w<0  %f\n", IWATER, W,
+        "w %f typed below 0", W},
+    {[](const ModelState &m) { return !(m.rh > 0 && m.rh <= 100); }, REPORTS,
+        "rh= %f\n", RH, nullptr,
+        nullptr, nullptr},
+    {[](const ModelState &m) { return !(m.t > -70 && m.t <= 70); }, REJECTS,
+        "t= %f\n", T, nullptr,
+        "t %f outside -70 to 70", T},
+    {[](const ModelState &m) { return !(m.w >= 0 && m.w <= 10); }, REJECTS,
+        "w= %f\n", W, nullptr,
+        "w %f outside 0 to 10", W},
+};
+// clang-format on
+
+bool rejected(const ModelState &m) {
+    for (const RejectionLine &l : rejection_lines)
+        if (l.rejects && l.holds(m)) return true;
+    return false;
 }
 
-const RejectionLine rejection_lines[kRejectionLines] = {
-    {"beta<0\n", nullptr, nullptr, "beta %f below 0", &ModelState::beta},
-    {"beta= %f\n", &ModelState::beta, nullptr, "beta %f is not a number", &ModelState::beta},
-    {"iwater==0 %f && w<0  %f\n", &ModelState::iwater, &ModelState::w, "w %f typed below 0",
-     &ModelState::w},
-    {"rh= %f\n", &ModelState::rh, nullptr, nullptr, nullptr},
-    {"t= %f\n", &ModelState::t, nullptr, "t %f outside -70 to 70", &ModelState::t},
-    {"w= %f\n", &ModelState::w, nullptr, "w %f outside 0 to 10", &ModelState::w},
-};
+bool printed(const RejectionLine &line, const ModelState &m) {
+    return m.flag2 == 1 && line.holds(m);
+}
+
+void record_check() {
+    ms.flag2 = rejected(ms) ? 1 : 0;
+}
 
 // Out-of-range values of an accepted record are replaced without a word. Each bound is
 // compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
