@@ -456,6 +456,43 @@ TEST_F(RecordTest, RejectionMessagesAppearInOrderUnderTheirOwnConditions) {
     }
 }
 
+// Every combination of values at and beside the bounds, and NaN: the record is rejected
+// exactly when beta < 0, t <= -70 or t > 70, w < 0 or w > 10, or one of them is not a number.
+// The humidity never decides; its line comes with a rejection only, and then whenever the
+// humidity is outside (0, 100].
+TEST_F(RecordTest, TheRuleDecidesAloneAndTheHumidityNever) {
+    const float nan = std::nanf("");
+    const float betas[] = {-0.1f, 0, 1.5f, nan};
+    const float ts[] = {-70, -69.99f, 70, 70.01f, nan};
+    const float ws[] = {-0.01f, 0, 10, 10.01f, nan};
+    const float rhs[] = {-1, 0, 50, 100, 100.5f, nan};
+    for (const float iwater : {0.0f, 1.0f})
+        for (const float beta : betas)
+            for (const float t : ts)
+                for (const float w : ws)
+                    for (const float rh : rhs) {
+                        reset();
+                        ms.iwater = iwater;
+                        ms.beta = beta;
+                        ms.t = t;
+                        ms.w = w;
+                        ms.rh = rh;
+                        record_test();
+                        const bool rejected = beta < 0 || std::isnan(beta) || t <= -70 || t > 70 ||
+                                              std::isnan(t) || w < 0 || w > 10 || std::isnan(w);
+                        const bool rh_out = rh <= 0 || rh > 100 || std::isnan(rh);
+                        const std::string out = transcript();
+                        const std::string name = "iwater " + std::to_string(iwater) + " beta " +
+                                                 std::to_string(beta) + " t " + std::to_string(t) +
+                                                 " w " + std::to_string(w) + " rh " +
+                                                 std::to_string(rh);
+                        EXPECT_EQ(ms.flag2, rejected ? 1 : 0) << name;
+                        EXPECT_EQ(out.empty(), !rejected) << name;
+                        EXPECT_EQ(out.find("rh= ") != std::string::npos, rejected && rh_out)
+                            << name;
+                    }
+}
+
 TEST_F(RecordTest, TemperatureIsTheDefaultUnlessTheRunDerivesWater) {
     ms.t = 80;
     ms.iwater = 0;
