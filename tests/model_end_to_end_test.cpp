@@ -1,7 +1,8 @@
 // Records typed at the console, with every switch 0, and the results the program reports for
-// them. Expected figures come from an independent single-precision calculation of the model
-// (a separate program that rounds each stored value to float by struct packing), except the
-// two irradiances of the first record, which two such calculations agree on.
+// them. Expected figures come from an independent single-precision calculation of the model,
+// tests/reference/model_reference.py (each stored value rounded to float32): `/usr/bin/python3
+// tests/reference/model_reference.py --check tests/model_end_to_end_test.cpp` works every
+// figure of the table out again (ctest runs it).
 #include "run_program.h"
 
 #include <gtest/gtest.h>

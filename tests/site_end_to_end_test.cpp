@@ -3,9 +3,10 @@
 //
 // The expected zenith angles come from an independent rendering of the time conversion, the
 // start-up pressure estimate and the sun's position in Python (every stored value rounded to
-// float32 with struct.pack('f'), the double-precision math library), run once; its results
-// are pasted here as "%f" shows them. The result lines belong to the model and are only
-// counted.
+// float32, the double-precision math library), tests/reference/site_reference.py; its results
+// are pasted here as "%f" shows them, and `/usr/bin/python3 tests/reference/site_reference.py
+// --check tests/site_end_to_end_test.cpp` works them out again (ctest runs it). The result
+// lines belong to the model and are only counted.
 #include "run_program.h"
 
 #include <algorithm>

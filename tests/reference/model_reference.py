@@ -11,10 +11,11 @@ Run from the repository root:
 
     /usr/bin/python3 tests/reference/model_reference.py            # print every case
     /usr/bin/python3 tests/reference/model_reference.py --check tests/model_test.cpp
+    /usr/bin/python3 tests/reference/model_reference.py --check tests/model_end_to_end_test.cpp
 
 With --check it reads the table of reported results in the test file (the records and the
-digits the test expects), evaluates each record here and exits with status 1 if any printed
-digit differs. To extend the table, add a record to the CASES list in the test, run this
+digits the test expects; for the end-to-end test the records as typed and the zenith line
+too), evaluates each record here and exits with status 1 if any printed digit differs. To extend the table, add a record to the CASES list in the test, run this
 without --check and paste the ten printed values.
 """
 
@@ -468,25 +469,42 @@ def formula_cases():
     return out
 
 
+def typed_cases_of(test_source):
+    """The records typed at the console (every switch 0, NO2 column 0.0002) and the zenith
+    line and results that tests/model_end_to_end_test.cpp expects for them."""
+    src = re.sub(r"//[^\n]*", "", test_source)
+    entry = re.compile(r'\{\s*"([^"]*)",\s*"([^"]*)",\s*"([^"]*)",\s*\{([^}]*)\}\s*\}')
+    cases = []
+    for what, typed, zenith, want in entry.findall(src):
+        # Each answer read as "%f" reads it; these records need none of the console's defaults.
+        values = [f32(float(t)) for t in typed.split()] + [f32(0.0002)]
+        cases.append((what, values, [zenith] + re.findall(r'"([^"]*)"', want)))
+    return cases
+
+
 def main(argv):
     if argv[1:] == ["--formulas"]:
         print("\n".join(formula_cases()))
         return 0
     if len(argv) == 3 and argv[1] == "--check":
         with open(argv[2], encoding="utf-8") as f:
-            cases = cases_of(f.read())
+            source = f.read()
+        typed = "ModelEndToEnd" in source
+        cases = typed_cases_of(source) if typed else cases_of(source)
+        names = (("z",) if typed else ()) + RESULTS
         if not cases:
             print("no cases found in", argv[2])
             return 1
         bad = 0
         for what, values, want in cases:
             s = run(values)
-            got = [shown(getattr(s, r)) for r in RESULTS]
-            for r, g, w in zip(RESULTS, got, want):
+            got = [shown(getattr(s, r)) for r in names]
+            for r, g, w in zip(names, got, want):
                 if g != w:
                     bad += 1
                     print("%s: %s is %s here, %s in the test" % (what, r, g, w))
-        print("%d records, %d values: %d passed, %d failed" % (len(cases), 10 * len(cases), 10 * len(cases) - bad, bad))
+        n = len(names) * len(cases)
+        print("%d records, %d values: %d passed, %d failed" % (len(cases), n, n - bad, bad))
         return 1 if bad else 0
     if len(argv) == 1:
         with open("tests/model_test.cpp", encoding="utf-8") as f:

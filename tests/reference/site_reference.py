@@ -9,11 +9,13 @@ and the library functions are those of the math module, the C library's double f
 Run from the repository root:
 
     /usr/bin/python3 tests/reference/site_reference.py --check tests/site_test.cpp
+    /usr/bin/python3 tests/reference/site_reference.py --check tests/site_end_to_end_test.cpp
     /usr/bin/python3 tests/reference/site_reference.py --formulas
 
 With --check it reads the tables of tests/site_test.cpp (pressure, water, sun and
 quarter-day cases), works out each case here and exits with status 1 if any expected float
-differs. --formulas prints the values of the direct tests of the pressure estimate.
+differs; for the end-to-end test it works out the whole run's start-up pressure and zenith
+angles and looks for each, as the test quotes it, in the file. --formulas prints the values of the direct tests of the pressure estimate.
 """
 
 import math
@@ -193,6 +195,29 @@ def check(src):
     return results
 
 
+def whole_run():
+    """The run of tests/site_end_to_end_test.cpp: a site at 33.87 S, 151.21 E, 0.05 km, zone
+    +10, local time, the pressure asked nowhere; records of 1 January 2024. Returns the values
+    as the test quotes them: the start-up pressure ("%.9g") and zenith lines ("%f")."""
+    latit, longit, altit, zone = f32(-33.87), f32(151.21), f32(0.05), f32(10)
+    p, _ = pressure_case(True, 1, 1, altit, latit, 0)
+    out = ["%.9g" % p]
+
+    def zenith(hour, t, pressure):
+        hourut, day = f32(hour - zone), f32(1)
+        if hourut > 24:
+            hourut, day = f32(hourut - 24), f32(day + 1)
+        if hourut < 0:
+            hourut, day = f32(hourut + 24), f32(day - 1)
+        return sun(f32(2024), f32(1), day, hourut, latit, longit, pressure, t)[0]
+
+    out.append("%f" % zenith(f32(9.5), f32(15), p))
+    out.append("%f" % zenith(f32(9.5), f32(15), 0.0))  # without the refraction's pressure
+    out.append("%f" % zenith(f32(19.11), f32(20), p))
+    out.append("%f" % zenith(f32(19.31), f32(20), p))
+    return out
+
+
 def formula_cases():
     """The pressure estimate alone, for the arguments of the direct tests in
     tests/site_test.cpp."""
@@ -210,10 +235,15 @@ def formula_cases():
 def main(argv):
     if len(argv) == 3 and argv[1] == "--check":
         with open(argv[2], encoding="utf-8") as f:
-            results = check(f.read())
+            source = f.read()
+        if "SiteEndToEnd" in source:
+            # Each value must stand in the test as it is quoted there.
+            results = [("whole run", v, v, v if v in source else "(absent)") for v in whole_run()]
+        else:
+            results = check(source)
         bad = [r for r in results if r[2] != r[3]]
         for what, name, here, there in bad:
-            print("%s: %s is %.9g here, %.9g in the test" % (what, name, here, there))
+            print("%s: %s is %s here, %s in the test" % (what, name, here, there))
         print("%d passed, %d failed" % (len(results) - len(bad), len(bad)))
         return 1 if bad or not results else 0
     if argv[1:] == ["--formulas"]:
