@@ -6,11 +6,6 @@
 
 #include <cmath>
 
-// c0 + c1 x + c2 x^2 + ... + c5 x^5 with the stored powers of x, summed from the linear term.
-double poly5(const double c[6], double x, double x2, double x3, double x4, double x5) {
-    return c[1] * x + c[0] + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5;
-}
-
 static const double xa0c[6] = {0.21437,    0.021878,     -0.0037737,
                                0.00032857, -0.000020789, 0.00000067972};
 static const double xa1c[6] = {0.0040867, 0.031571, 0.0037634, -0.003198, 0.00056847, -0.000027302};

@@ -4,12 +4,6 @@
 #include "derived/derived.h"
 #include "dialogue/model_state.h"
 
-// (A0 + A1 y + A2 y^2 + A3 y^3) / (1 + B1 y + B2 y^2) with the stored powers of y; the
-// coefficients are {A0, A1, A2, A3, B1, B2}.
-double rational3(const double c[6], double y, double y2, double y3) {
-    return (c[0] + c[1] * y + c[2] * y2 + c[3] * y3) / (1 + c[4] * y + c[5] * y2);
-}
-
 static const double ya0c[6] = {0.90227, 0.29, 0.22928, -0.0046842, 0.35474, 0.19721};
 static const double ya1c[6] = {-0.10591, 0.15416, -0.048486, 0.0045932, -0.29044, 0.026267};
 static const double ya2c[6] = {0.47291, -0.44639, 0.1414, -0.014978, -0.37798, 0.052154};
