@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libgtest-dev libcsv-dev libcli11-dev libhowardhinnant-date-dev
-  libfast-float-dev groff pkgconf "$@")
+  libfast-float-dev groff pkgconf python3-numpy "$@")
 need=()
 for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

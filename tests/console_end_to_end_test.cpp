@@ -16,70 +16,36 @@
 
 namespace {
 
-const std::string kConfig0 = "Main Data Switch[Idata]: "
-                             "Data Switch For Precipitable Water[Iwater]: "
-                             "Indicates Wether The site pressure is available sequentially or "
-                             "not[Ipress]: "
-                             "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
-                             "Indicates Wether The Ground Albedo Is Available Sequentially Or "
-                             "Not[Ialbedo]: "
-                             "Reduced NO2 Vertical Pathlength[un]: ";
-const std::string kContinuar = "Continuar?(y/n): ";
-const std::string kContinue = "Continue?(y/n): ";
+const std::string kConfig0 = joined({kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn});
 // Row 8 (zenith typed, water typed, pressure and aerosol and albedo at start-up).
-const std::string kRow8 = "Sun's Zenith Angle [deg.]: "
-                          "Reduced Ozone Vertical Pathlength [atm-cm]: "
-                          "Angstrom's Turbidity Coefficient: "
-                          "Precipitable Water [cm]: ";
-const std::string kRow1 = "Sun's Zenith Angle [deg.]: "
-                          "Reduced Ozone Vertical Pathlength [atm-cm]:  "
-                          "Angstrom's Turbidity Coefficient: "
-                          "Angsrom's Wavelength Exponents,For Below 0.7 \xb5m: "
-                          "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "
-                          "Aerosol Single-Scattering Albedo Below 0.7 \xb5m: "
-                          "Aerosol Single-Scattering Albedo Above 0.7 \xb5m: "
-                          "Precipitable Water [cm]: "
-                          "Station Pressure [mb or hpa]: "
-                          "Regional Ground Albedo: ";
+const std::string kRow8 = record_prompts(8, {"z", "uo", "beta", "w"});
+const std::string kRow1 =
+    record_prompts(1, {"z", "uo", "beta", "alfa1", "alfa2", "pi01", "pi02", "w", "p", "rog"});
 // Start-up answers of a run with every switch 1 but idata (row 8 per record).
 const std::string kAnswers8 = "0\n0\n1\n1\n1.3\n1.3\n0.95\n0.9\n1\n0.2\n0.0002\n1013.25\n";
-const std::string kConfig8 =
-    "Main Data Switch[Idata]: "
-    "Data Switch For Precipitable Water[Iwater]: "
-    "Indicates Wether The site pressure is available sequentially or not[Ipress]: "
-    "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
-    "  Angsrom's Wavelength Exponents For Below 0.7 \xb5m[alfa1]: "
-    "  Angsrom's Wavelength Exponents For Above 0.7 \xb5m[alfa2]: "
-    "  Aerosol Single-Scattering Albedo Below 0.7 \xb5m[pi01]: "
-    "  Aerosol Single-Scattering Albedo Above 0.7 \xb5m[pi02]: "
-    "Indicates Wether The Ground Albedo Is Available Sequentially Or Not[Ialbedo]: "
-    "  Regional Ground Albedo[rog !Albedo]: "
-    "Reduced NO2 Vertical Pathlength[un]: "
-    "Station Pressure[mb or hpa][p]: ";
-
-const char *const kUnits[10] = {"",        "",        " (W/m2)", " (W/m2)", " (W/m2)",
-                                " (klux)", " (klux)", " (W/m2)", " (W/m2)", " (W/m2)"};
+const std::string kConfig8 = joined({kIdata, kIwater, kIpress, kIaer, kRunAlfa1, kRunAlfa2,
+                                     kRunPi01, kRunPi02, kIalbdo, kRunRog, kUn, kRunP});
 
 // The ten result lines with every value shown as "V"; the values belong to the model.
 std::string report_shape() {
-    std::string s;
-    for (int i = 0; i < 10; ++i)
-        s += std::string(kLabels[i]) + "V" + kUnits[i] + "\n";
-    return s;
+    return report_lines(std::vector<std::string>(10, "V"));
 }
 
 // Replaces each "%f"-shaped value that follows a result label by "V".
 std::string mask_values(const std::string &text) {
-    static const std::regex value(
-        "((?:Aerosol Optical Depth At 550 nm|Broadband Aerosol Optical Depth|Direct Normal "
-        "Irradiance|Diffuse Horizontal Irradiance|Global Horizontal Irradiance|Beam Horizontal "
-        "Illuminance|Diffuse Horizontal Illuminance|Beam Horizontal PAR|Diffuse Horizontal "
-        "PAR|Global Horizontal PAR): +)(-?(?:[0-9]+\\.[0-9]{6}|inf|nan))");
+    static const std::regex value([] {
+        std::string labels;
+        for (const char *label : kLabels) {
+            const std::string l = label;
+            labels += (labels.empty() ? "" : "|") + l.substr(0, l.find(':'));
+        }
+        return "((?:" + labels + "): +)(-?(?:[0-9]+\\.[0-9]{6}|inf|nan))";
+    }());
     return std::regex_replace(text, value, "$1V");
 }
 
 std::string zenith_line(const char *value) {
-    return std::string("\nz:                                     ") + value + "\n";
+    return kZenithLine + std::string(value) + "\n";
 }
 
 TEST(ConsoleRun, WholeTranscriptOfOneRecord) {
@@ -114,38 +80,39 @@ TEST(ConsoleRun, QuestionsContinueOnlyOnYes) {
             input += "20 0.3 0.1 1.5\n" + std::string(c.second) + "20 0.3 0.1 1.5\nn\n";
         ProgramRun r = run_clearsky(input);
         EXPECT_EQ(r.status, 0) << c.first << c.second;
-        EXPECT_EQ(count(r.out, "\nz: "), c.records) << c.first << "|" << c.second;
+        EXPECT_EQ(count(r.out, kZenithLine), c.records) << c.first << "|" << c.second;
         EXPECT_EQ(r.results_exists, c.records > 0);
-        EXPECT_EQ(count(r.results, "-->>Calculated: "), c.records);
+        EXPECT_EQ(count(r.results, kCalculated), c.records);
     }
 }
 
 TEST(ConsoleRun, ZenithOutsideZeroToNinetyIsReportedAndSkipped) {
     ProgramRun r = run_clearsky(kAnswers8 + "y\n91 0.3 0.1 1.5\ny\n-0.5 0.3 0.1 1.5\nn\n");
-    EXPECT_EQ(r.out, kConfig8 + kContinuar + kRow8 + "Error En z\n" + kContinue + kRow8 +
-                         "Error En z\n" + kContinue);
+    EXPECT_EQ(r.out, kConfig8 + kContinuar + kRow8 + kZenithError + kContinue + kRow8 +
+                         kZenithError + kContinue);
     EXPECT_FALSE(r.results_exists);
 
     ProgramRun at90 = run_clearsky(kAnswers8 + "y\n90 0.3 0.1 1.5\ny\n0 0.3 0.1 1.5\nn\n");
     EXPECT_EQ(mask_values(at90.out), kConfig8 + kContinuar + kRow8 + zenith_line("90.000000") +
                                          report_shape() + kContinue + kRow8 +
                                          zenith_line("0.000000") + report_shape() + kContinue);
-    EXPECT_EQ(count(at90.results, "-->>Calculated: "), 2);
+    EXPECT_EQ(count(at90.results, kCalculated), 2);
 }
 
 TEST(ConsoleRun, RejectedRecordIsAskedAgainInFull) {
     ProgramRun r = run_clearsky(kAnswers8 + "y\n30 0.3 0.1 -1\n30 0.3 0.1 1.5\nn\n");
-    EXPECT_EQ(mask_values(r.out),
-              kConfig8 + kContinuar + kRow8 +
-                  "iwater==0 0.000000 && w<0  -1.000000\nrh= 0.000000\nw= -1.000000\n" + kRow8 +
-                  zenith_line("30.000000") + report_shape() + kContinue);
-    EXPECT_EQ(count(r.results, "-->>Calculated: "), 1);
+    EXPECT_EQ(mask_values(r.out), kConfig8 + kContinuar + kRow8 +
+                                      with_values(kTypedWaterBelowZero, {"0.000000", "-1.000000"}) +
+                                      with_values(kHumidity, {"0.000000"}) +
+                                      with_values(kWater, {"-1.000000"}) + kRow8 +
+                                      zenith_line("30.000000") + report_shape() + kContinue);
+    EXPECT_EQ(count(r.results, kCalculated), 1);
 }
 
 // A rejected record whose answers can no longer change would be asked for ever: the run ends
 // after the messages instead.
 TEST(ConsoleRun, RejectedRecordThatCannotChangeEndsTheRun) {
-    const std::string messages = "beta<0\nrh= 0.000000\n";
+    const std::string messages = kBetaBelowZero + with_values(kHumidity, {"0.000000"});
     ProgramRun at_end = run_clearsky(kAnswers8 + "y\n30 0.3 -0.1 1.5\n");
     EXPECT_EQ(at_end.status, 0);
     EXPECT_EQ(at_end.out, kConfig8 + kContinuar + kRow8 + messages + kRow8 + messages);
@@ -164,8 +131,8 @@ TEST(ConsoleRun, AnswersOfLettersLeaveTheRecordAsItWas) {
                                       report_shape() + kContinue + kRow8 +
                                       zenith_line("30.000000") + report_shape() + kContinue);
     // Both reports show the same values.
-    const std::size_t first = r.out.find("Aerosol Optical Depth At");
-    const std::size_t second = r.out.rfind("Aerosol Optical Depth At");
+    const std::size_t first = r.out.find(kLabels[0]);
+    const std::size_t second = r.out.rfind(kLabels[0]);
     const std::size_t length = r.out.find(kContinue, first) - first;
     EXPECT_EQ(r.out.substr(first, length), r.out.substr(second, length));
 }
@@ -185,7 +152,8 @@ void expect_block(const std::vector<std::string> &lines, std::size_t at,
     const auto &c = [&](int k) -> const std::string & { return lines[at + 9 + k]; };
     EXPECT_EQ(c(1), "");
     EXPECT_EQ(c(2), "");
-    EXPECT_TRUE(std::regex_match(c(3), std::regex("\t-->>Calculated: (Mon|Tue|Wed|Thu|Fri|Sat|"
+    EXPECT_TRUE(std::regex_match(c(3), std::regex("\t" + std::string(kCalculated) +
+                                                  "(Mon|Tue|Wed|Thu|Fri|Sat|"
                                                   "Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|"
                                                   "Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5]"
                                                   "[0-9]:[0-6][0-9] [0-9]{4}")))
@@ -199,9 +167,9 @@ void expect_block(const std::vector<std::string> &lines, std::size_t at,
         EXPECT_GT(text_end, 0u) << k;
         EXPECT_EQ(line.substr(0, text_end).find('\t'), std::string::npos) << k;
     }
-    EXPECT_EQ(c(7), "modified by:");
-    EXPECT_EQ(c(10), "Form: RADODID8\t\t\t\t\t\t\t\t");
-    EXPECT_EQ(c(11).rfind("by Dr. ", 0), 0u);
+    EXPECT_EQ(c(7), kModifiedBy);
+    EXPECT_EQ(c(10), kForm + std::string(8, '\t'));
+    EXPECT_EQ(c(11).rfind(kByDr, 0), 0u);
     EXPECT_EQ(c(13), "");
     EXPECT_EQ(c(14), std::string(57, '*'));
 }
@@ -297,24 +265,24 @@ TEST(Operator, EveryPromptIsVisibleBeforeTheProgramWaits) {
     close(to_prog[0]);
     close(from_prog[1]);
     const std::pair<const char *, const char *> dialogue[] = {
-        {"[Idata]: ", "0\n"},
-        {"[Iwater]: ", "0\n"},
-        {"[Ipress]: ", "1\n"},
-        {"[Iaer]: ", "1\n"},
-        {"[alfa1]: ", "1.3\n"},
-        {"[alfa2]: ", "1.3\n"},
-        {"[pi01]: ", "0.95\n"},
-        {"[pi02]: ", "0.9\n"},
-        {"[Ialbedo]: ", "1\n"},
-        {"[rog !Albedo]: ", "0.2\n"},
-        {"[un]: ", "0.0002\n"},
-        {"[mb or hpa][p]: ", "1013.25\n"},
-        {"Continuar?(y/n): ", "y\n"},
-        {"Sun's Zenith Angle [deg.]: ", "30\n"},
-        {"[atm-cm]: ", "0.3\n"},
-        {"Turbidity Coefficient: ", "0.1\n"},
-        {"Precipitable Water [cm]: ", "1.5\n"},
-        {"Continue?(y/n): ", "n\n"},
+        {kIdata, "0\n"},
+        {kIwater, "0\n"},
+        {kIpress, "1\n"},
+        {kIaer, "1\n"},
+        {kRunAlfa1, "1.3\n"},
+        {kRunAlfa2, "1.3\n"},
+        {kRunPi01, "0.95\n"},
+        {kRunPi02, "0.9\n"},
+        {kIalbdo, "1\n"},
+        {kRunRog, "0.2\n"},
+        {kUn, "0.0002\n"},
+        {kRunP, "1013.25\n"},
+        {kContinuar, "y\n"},
+        {kStandardPrompts.at("z").c_str(), "30\n"},
+        {kStandardPrompts.at("uo").c_str(), "0.3\n"},
+        {kStandardPrompts.at("beta").c_str(), "0.1\n"},
+        {kStandardPrompts.at("w").c_str(), "1.5\n"},
+        {kContinue, "n\n"},
     };
     std::string seen;
     for (const auto &[prompt, answer] : dialogue) {
@@ -349,10 +317,10 @@ TEST(Examples, EveryAnswersFileRunsToItsEnd) {
         ProgramRun r = run_clearsky(read_file(std::string(CLEARSKY_EXAMPLES_DIR) + "/" + name));
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.err, "") << name;
-        EXPECT_EQ(count(r.out, "\nz: "), records) << name;
-        EXPECT_EQ(count(r.out, "Error En z"), 0) << name;
-        EXPECT_EQ(count(r.results, "-->>Calculated: "), records) << name;
-        EXPECT_EQ(r.out.substr(r.out.size() - 16), "Continue?(y/n): ") << name;
+        EXPECT_EQ(count(r.out, kZenithLine), records) << name;
+        EXPECT_EQ(count(r.out, kZenithError), 0) << name;
+        EXPECT_EQ(count(r.results, kCalculated), records) << name;
+        EXPECT_EQ(r.out.substr(r.out.size() - std::strlen(kContinue)), kContinue) << name;
     }
 }
 

@@ -14,8 +14,6 @@
 
 namespace console_records {
 
-inline const std::string kContinue = "Continue?(y/n): ";
-
 // What the console printed for one record after its last prompt.
 struct ConsoleOutcome {
     enum Kind { ok, rejected, zenith_error, unreadable } kind = unreadable;
@@ -42,9 +40,9 @@ inline std::vector<ConsoleOutcome> console_outcomes(const std::string &out,
         const std::size_t end = std::min(out.find(first_prompt, begin), out.find(kContinue, begin));
         const std::string segment = out.substr(begin, end - begin);
         ConsoleOutcome o;
-        if (segment == "Error En z\n") {
+        if (segment == kZenithError) {
             o.kind = ConsoleOutcome::zenith_error;
-        } else if (segment.rfind("\nz:", 0) == 0) {
+        } else if (segment.rfind(kZenithLine, 0) == 0) {
             const std::vector<std::string> lines = lines_of(segment.substr(1));
             if (lines.size() == 11) {
                 o.kind = ConsoleOutcome::ok;
@@ -70,18 +68,19 @@ inline std::string rejected_status(const std::vector<std::string> &messages,
         if (status.size() > 10) status += "; ";
         status += words;
     };
+    const std::string t = before_value(kTemperature), w = before_value(kWater);
     for (const std::string &m : messages) {
-        if (m == "beta<0") {
+        if (m == before_value(kBetaBelowZero)) {
             add("beta " + shown(beta) + " below 0");
-        } else if (m.rfind("beta= ", 0) == 0) {
+        } else if (m.rfind("beta= ", 0) == 0) { // the line of a beta that is not a number
             add("beta " + m.substr(6) + " is not a number");
-        } else if (m.rfind("iwater==0 ", 0) == 0) {
+        } else if (m.rfind(before_value(kTypedWaterBelowZero), 0) == 0) {
             add("w " + m.substr(m.rfind(' ') + 1) + " typed below 0");
-        } else if (m.rfind("t= ", 0) == 0) {
-            add("t " + m.substr(3) + " outside -70 to 70");
-        } else if (m.rfind("w= ", 0) == 0) {
-            add("w " + m.substr(3) + " outside 0 to 10");
-        } else if (m.rfind("rh= ", 0) != 0) {
+        } else if (m.rfind(t, 0) == 0) {
+            add("t " + m.substr(t.size()) + " outside -70 to 70");
+        } else if (m.rfind(w, 0) == 0) {
+            add("w " + m.substr(w.size()) + " outside 0 to 10");
+        } else if (m.rfind(before_value(kHumidity), 0) != 0) {
             add("<unknown console line " + m + ">");
         }
     }
@@ -267,9 +266,7 @@ template <class Rejected> std::string console_answers(const Config &c, Rejected 
 
 // What the console printed for each record of `c`, from its transcript `out`.
 inline std::vector<ConsoleOutcome> console_outcomes(const Config &c, const std::string &out) {
-    const std::string first_prompt =
-        c.asked[0] == "z" ? "Sun's Zenith Angle [deg.]: " : "Year 4-Digit Integer [e.g.2003]: ";
-    return console_outcomes(out, first_prompt, "Regional Ground Albedo: ");
+    return console_outcomes(out, kStandardPrompts.at(c.asked[0]), kStandardPrompts.at("rog"));
 }
 
 } // namespace console_records

@@ -1,5 +1,6 @@
 // The start-up dialogue, the per-record prompts, the record test and the silent defaults,
 // run on in-memory answers.
+#include "console_texts.h"
 #include "dialogue/program.h"
 #include "dialogue_fixture.h"
 #include "record/record_steps.h"
@@ -12,33 +13,6 @@ namespace {
 
 // ---------------------------------------------------------------- run configuration
 
-const char *const IDATA = "Main Data Switch[Idata]: ";
-const char *const JHOUR = "  Selects The Correct Time Reference[Jhour]: ";
-const char *const LATIT = "  Location Latitude, + For North, - For South[Latit]: ";
-const char *const LONGIT = "  Location Longitude, + For East, - For West[Longit]: ";
-const char *const ALTIT = "  Elevation[km]: ";
-const char *const ZONE = "  Time Zone In Hours From Greenwich, + For E, - For W[zone]: ";
-const char *const IWATER = "Data Switch For Precipitable Water[Iwater]: ";
-const char *const IPRESS =
-    "Indicates Wether The site pressure is available sequentially or not[Ipress]: ";
-const char *const IAER = "Data Switch To Select The Proper Aerosol Climatology[Iaer]: ";
-const char *const ALFA1S = "  Angsrom's Wavelength Exponents For Below 0.7 \xb5m[alfa1]: ";
-const char *const ALFA2S = "  Angsrom's Wavelength Exponents For Above 0.7 \xb5m[alfa2]: ";
-const char *const PI01S = "  Aerosol Single-Scattering Albedo Below 0.7 \xb5m[pi01]: ";
-const char *const PI02S = "  Aerosol Single-Scattering Albedo Above 0.7 \xb5m[pi02]: ";
-const char *const IALBDO =
-    "Indicates Wether The Ground Albedo Is Available Sequentially Or Not[Ialbedo]: ";
-const char *const ROGS = "  Regional Ground Albedo[rog !Albedo]: ";
-const char *const UN = "Reduced NO2 Vertical Pathlength[un]: ";
-const char *const PS = "Station Pressure[mb or hpa][p]: ";
-
-std::string join(const std::vector<const char *> &parts) {
-    std::string s;
-    for (const char *p : parts)
-        s += p;
-    return s;
-}
-
 struct ConfigCase {
     const char *name;
     const char *answers;
@@ -49,30 +23,30 @@ class RunConfiguration : public DialogueTest {};
 
 TEST_F(RunConfiguration, AsksExactlyThePromptsItsSwitchesSelect) {
     const ConfigCase cases[] = {
-        {"all per record", "0 0 0 0 0 0.0002", {IDATA, IWATER, IPRESS, IAER, IALBDO, UN}},
+        {"all per record", "0 0 0 0 0 0.0002", {kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}},
         {"everything at start-up but pressure",
          "1 0 40 -3 0.5 1 1 1 1 1.3 1.3 0.95 0.9 1 0.2 0.0002",
-         {IDATA, JHOUR, LATIT, LONGIT, ALTIT, ZONE, IWATER, IPRESS, IAER, ALFA1S, ALFA2S, PI01S,
-          PI02S, IALBDO, ROGS, UN}},
+         {kIdata, kJhour, kLatit, kLongit, kAltit, kZone, kIwater, kIpress, kIaer, kRunAlfa1,
+          kRunAlfa2, kRunPi01, kRunPi02, kIalbdo, kRunRog, kUn}},
         {"pressure typed once comes last",
          "0 0 1 0 0 0.0002 900",
-         {IDATA, IWATER, IPRESS, IAER, IALBDO, UN, PS}},
+         {kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn, kRunP}},
         {"any idata of 1 or more asks the site",
          "2 0 0 0 0 0 0 0 0 0 0.0002",
-         {IDATA, JHOUR, LATIT, LONGIT, ALTIT, ZONE, IWATER, IPRESS, IAER, IALBDO, UN}},
+         {kIdata, kJhour, kLatit, kLongit, kAltit, kZone, kIwater, kIpress, kIaer, kIalbdo, kUn}},
         {"idata between 0 and 1 asks no site and no pressure",
          "0.5 0 1 0 0 0.0002",
-         {IDATA, IWATER, IPRESS, IAER, IALBDO, UN}},
+         {kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}},
         {"switches other than exactly 1 ask nothing more",
          "0 0 1.5 2 0.99 0.0002",
-         {IDATA, IWATER, IPRESS, IAER, IALBDO, UN}},
+         {kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}},
     };
     for (const ConfigCase &c : cases) {
         reset();
         answers(c.answers);
         ms.latit = 45;
         read_parms();
-        EXPECT_EQ(transcript(), join(c.prompts)) << c.name;
+        EXPECT_EQ(transcript(), joined(c.prompts)) << c.name;
     }
 }
 
@@ -101,7 +75,7 @@ TEST_F(RunConfiguration, UnreadableAnswerLeavesFieldsAndStillWritesThePrompts) {
     answers("0 zero 1 1 1\n");
     ms.latit = 45;
     read_parms();
-    EXPECT_EQ(transcript(), join({IDATA, IWATER, IPRESS, IAER, IALBDO, UN}));
+    EXPECT_EQ(transcript(), joined({kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}));
     EXPECT_EQ(ms.iwater, 0);
     EXPECT_EQ(ms.un, 0);
     EXPECT_EQ(unread(), "zero 1 1 1\n");
@@ -157,26 +131,6 @@ TEST_F(RunConfiguration, Chek1ReplacesOnlyValuesStrictlyOutsideTheirRange) {
 
 // ---------------------------------------------------------------- per-record prompts
 
-// The standard prompt text of each record field.
-const std::map<std::string, std::string> kStandard = {
-    {"z", "Sun's Zenith Angle [deg.]: "},
-    {"year", "Year 4-Digit Integer [e.g.2003]: "},
-    {"month", "Integer Month Number[e.g.3 for march]: "},
-    {"day", "Integer Day Of Month[e.g.21]: "},
-    {"hour", "Decimal Hour Of The Day: "},
-    {"uo", "Reduced Ozone Vertical Pathlength [atm-cm]: "},
-    {"beta", "Angstrom's Turbidity Coefficient: "},
-    {"alfa1", "Angsrom's Wavelength Exponents,For Below 0.7 \xb5m: "},
-    {"alfa2", "Angsrom's Wavelength Exponents,For Above 0.7 \xb5m: "},
-    {"pi01", "Aerosol Single-Scattering Albedo Below 0.7 \xb5m: "},
-    {"pi02", "Aerosol Single-Scattering Albedo Above 0.7 \xb5m: "},
-    {"t", "Air Temperature [deg. c]: "},
-    {"rh", "Relative Humidity [%]: "},
-    {"w", "Precipitable Water [cm]: "},
-    {"p", "Station Pressure [mb or hpa]: "},
-    {"rog", "Regional Ground Albedo: "},
-};
-
 const std::map<std::string, float ModelState::*> kField = {
     {"z", &ModelState::z},       {"year", &ModelState::year},   {"month", &ModelState::month},
     {"day", &ModelState::day},   {"hour", &ModelState::hour},   {"uo", &ModelState::uo},
@@ -205,48 +159,6 @@ std::vector<std::string> fields_by_groups(int idata, int iwater, int ipress0, in
     return f;
 }
 
-// Texts that a row uses in place of the standard ones, by row number.
-const std::map<int, std::map<std::string, std::string>> kRowTexts = {
-    {1,
-     {{"uo", "Reduced Ozone Vertical Pathlength [atm-cm]:  "},
-      {"alfa2", "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "}}},
-    {2, {{"alfa2", "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "}}},
-    {5, {{"alfa2", "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "}}},
-    {6, {{"alfa2", "Angsrom's Wavelength Exponents, For Above 0.7 \xb5m: "}}},
-    {13,
-     {{"pi01", "Aerosol Single-scattering Albedo Below 0.7 \xb5m: "},
-      {"rog", "Regional Ground albedo: "}}},
-    {18,
-     {{"pi01", "Aerosol Single-scattering Albedo Below 0.7 \xb5m: "},
-      {"pi02", "Aerosol Single-scattering Albedo Above 0.7 \xb5m: "}}},
-    {19, {{"rog", "Regional Ground albedo: "}}},
-    {20,
-     {{"hour", "Decimal Hour Of The Day[hour]: "},
-      {"uo", "Reduced Ozone Vertical Pathlength(uo) [atm-cm]: "},
-      {"beta", "Angstrom's Turbidity Coefficient[beta]: "},
-      {"w", "Precipitable Water(w) [cm]: "},
-      {"p", "Station Pressure(p) [mb or hpa]: "}}},
-    {21,
-     {{"alfa1", "Angsrom's Wavelength exponents,For Below 0.7 \xb5m: "},
-      {"alfa2", "Angsrom's Wavelength exponents,For Above 0.7 \xb5m: "}}},
-    {22,
-     {{"pi01", "Aerosol Wingle-scattering Albedo Below 0.7 \xb5m: "},
-      {"pi02", "Aerosol Wingle-scattering Albedo Above 0.7 \xb5m: "}}},
-    {23,
-     {{"day", "Integer Day Of month[e.g.21]: "},
-      {"uo", "Reduced Ozone vertical Pathlength [atm-cm]: "}}},
-    {25, {{"day", "Integer Day of Month[e.g.21]: "}, {"rh", "Relative humidity [%]: "}}},
-    {26,
-     {{"day", "Integer Day of Month[e.g.21]: "},
-      {"alfa1", "Angsrom's Wavelength exponents,For Below 0.7 \xb5m: "},
-      {"alfa2", "Angsrom's Wavelength exponents,For Above 0.7 \xb5m: "}}},
-    {27, {{"rog", "Regional Ground albedo: "}}},
-    {28, {{"day", "Integer Day of Month[e.g.21]: "}}},
-    {29, {{"rog", "Regional Ground albedo: "}}},
-    {31, {{"rog", "Regional Ground albedo: "}}},
-    {32, {{"hour", "Decimal Hour of The Day: "}}},
-};
-
 class RecordPrompts : public DialogueTest {};
 
 // Rows are numbered with idata as the most significant switch, then iwater, the pressure
@@ -274,9 +186,7 @@ TEST_F(RecordPrompts, EveryRowAsksItsFieldsInOrderWithItsOwnTexts) {
             std::string typed, expected;
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 typed += std::to_string(i + 1) + "\n";
-                auto own = kRowTexts.find(row);
-                const bool special = own != kRowTexts.end() && own->second.count(fields[i]);
-                expected += special ? own->second.at(fields[i]) : kStandard.at(fields[i]);
+                expected += record_prompt(row, fields[i]);
             }
             answers(typed);
             read2();
@@ -322,9 +232,7 @@ TEST_F(RecordPrompts, SeveralAnswersOnOneLineFeedSuccessivePrompts) {
     EXPECT_EQ(ms.z, 12);
     EXPECT_EQ(ms.uo, 0.3f);
     EXPECT_EQ(ms.beta, 0.1f);
-    EXPECT_EQ(transcript(), "Sun's Zenith Angle [deg.]: Reduced Ozone Vertical Pathlength "
-                            "[atm-cm]: Angstrom's Turbidity Coefficient: Precipitable Water "
-                            "[cm]: Station Pressure [mb or hpa]: ");
+    EXPECT_EQ(transcript(), record_prompts(4, {"z", "uo", "beta", "w", "p"}));
 }
 
 TEST_F(RecordPrompts, LettersBlockEveryReadOfTheRecord) {
@@ -337,9 +245,7 @@ TEST_F(RecordPrompts, LettersBlockEveryReadOfTheRecord) {
     EXPECT_EQ(con_reads, 0);
     EXPECT_EQ(ms.z, 7);
     EXPECT_EQ(ms.w, 0);
-    EXPECT_EQ(transcript(), "Sun's Zenith Angle [deg.]: Reduced Ozone Vertical Pathlength "
-                            "[atm-cm]: Angstrom's Turbidity Coefficient: Precipitable Water "
-                            "[cm]: Station Pressure [mb or hpa]: ");
+    EXPECT_EQ(transcript(), record_prompts(4, {"z", "uo", "beta", "w", "p"}));
 }
 
 // ---------------------------------------------------------------- reading an answer
@@ -408,8 +314,8 @@ TEST_F(Answers, QuestionsTakeTheFirstCharacterOfTheNextLine) {
     for (const Case &c : cases) {
         reset();
         answers(c.text);
-        EXPECT_EQ(ask_yes_no("Continue?(y/n): "), c.flag) << c.text;
-        EXPECT_EQ(transcript(), "Continue?(y/n): ");
+        EXPECT_EQ(ask_yes_no(kContinue), c.flag) << c.text;
+        EXPECT_EQ(transcript(), kContinue);
         EXPECT_EQ(unread(), c.left) << c.text;
     }
 }
@@ -423,25 +329,31 @@ TEST_F(RecordTest, RejectionMessagesAppearInOrderUnderTheirOwnConditions) {
         const char *name;
         float iwater, beta, t, rh, w;
         int rejected;
-        const char *messages;
+        std::string messages;
     };
+    // The lines with the values they show.
+    const std::string beta = kBetaBelowZero;
+    auto typed_w = [](const char *w) { return with_values(kTypedWaterBelowZero, {"0.000000", w}); };
+    auto rh = [](const char *v) { return with_values(kHumidity, {v}); };
+    auto t = [](const char *v) { return with_values(kTemperature, {v}); };
+    auto w = [](const char *v) { return with_values(kWater, {v}); };
     const Case cases[] = {
         {"in range", 0, 0.1f, 15, 0, 1.5f, 0, ""},
-        {"negative beta", 0, -0.1f, 15, 0, 1.5f, 1, "beta<0\nrh= 0.000000\n"},
-        {"negative beta, humidity in range", 1, -0.1f, 15, 50, 1.5f, 1, "beta<0\n"},
+        {"negative beta", 0, -0.1f, 15, 0, 1.5f, 1, beta + rh("0.000000")},
+        {"negative beta, humidity in range", 1, -0.1f, 15, 50, 1.5f, 1, beta},
         {"typed negative water", 0, 0.1f, 15, 0, -1, 1,
-         "iwater==0 0.000000 && w<0  -1.000000\nrh= 0.000000\nw= -1.000000\n"},
-        {"water above 10", 0, 0.1f, 15, 0, 10.5f, 1, "rh= 0.000000\nw= 10.500000\n"},
+         typed_w("-1.000000") + rh("0.000000") + w("-1.000000")},
+        {"water above 10", 0, 0.1f, 15, 0, 10.5f, 1, rh("0.000000") + w("10.500000")},
         {"water exactly 0 and 10 pass", 0, 0.1f, 15, 0, 10, 0, ""},
-        {"temperature 80", 1, 0.1f, 80, 10, 7.19f, 1, "t= 80.000000\n"},
-        {"temperature -70", 1, 0.1f, -70, 50, 0.1f, 1, "t= -70.000000\n"},
+        {"temperature 80", 1, 0.1f, 80, 10, 7.19f, 1, t("80.000000")},
+        {"temperature -70", 1, 0.1f, -70, 50, 0.1f, 1, t("-70.000000")},
         {"temperature 70 passes", 1, 0.1f, 70, 10, 7.0f, 0, ""},
         {"humidity alone does not reject", 1, 0.1f, 15, 150, 2, 0, ""},
         {"humidity above 100 with a cause", 1, 0.1f, 15, 150, 12, 1,
-         "rh= 150.000000\nw= 12.000000\n"},
-        {"derived negative water", 1, 0.1f, 15, -5, -0.1f, 1, "rh= -5.000000\nw= -0.100000\n"},
+         rh("150.000000") + w("12.000000")},
+        {"derived negative water", 1, 0.1f, 15, -5, -0.1f, 1, rh("-5.000000") + w("-0.100000")},
         {"everything", 0, -1, 15, 0, -2, 1,
-         "beta<0\niwater==0 0.000000 && w<0  -2.000000\nrh= 0.000000\nw= -2.000000\n"},
+         beta + typed_w("-2.000000") + rh("0.000000") + w("-2.000000")},
     };
     for (const Case &c : cases) {
         reset();

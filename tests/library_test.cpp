@@ -194,8 +194,8 @@ TEST(LibraryEqualsConsole, SitePerRecordIsTheConsoleWithThatSiteTyped) {
         const std::vector<clearsky::Result> results = clearsky::evaluate(run, records, 2);
         ProgramRun console = run_clearsky(answers);
         ASSERT_EQ(console.status, 0);
-        const std::vector<ConsoleOutcome> outcomes = console_outcomes(
-            console.out, "Year 4-Digit Integer [e.g.2003]: ", "Regional Ground Albedo: ");
+        const std::vector<ConsoleOutcome> outcomes =
+            console_outcomes(console.out, kStandardPrompts.at("year"), kStandardPrompts.at("rog"));
         ASSERT_EQ(outcomes.size(), records.size()) << console.out;
         for (std::size_t i = 0; i < records.size(); ++i) {
             SCOPED_TRACE("record " + std::to_string(i + 1));

@@ -1,7 +1,8 @@
 // Records typed at the console, with every switch 0, and the results the program reports for
-// them. Expected figures come from an independent single-precision calculation of the model
-// (a separate program that rounds each stored value to float by struct packing), except the
-// two irradiances of the first record, which two such calculations agree on.
+// them. Expected figures come from an independent single-precision calculation of the model,
+// tests/reference/model_reference.py (each stored value rounded to float32): `/usr/bin/python3
+// tests/reference/model_reference.py --check tests/model_end_to_end_test.cpp` works every
+// figure of the table out again (ctest runs it).
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@ std::string answers(const std::string &record) {
 }
 
 std::string report(const char *const v[10]) {
-    return std::string("Aerosol Optical Depth At 550 nm:       ") + v[0] +
-           "\nBroadband Aerosol Optical Depth:       " + v[1] +
-           "\nDirect Normal Irradiance:              " + v[2] +
-           " (W/m2)\nDiffuse Horizontal Irradiance:         " + v[3] +
-           " (W/m2)\nGlobal Horizontal Irradiance:          " + v[4] +
-           " (W/m2)\nBeam Horizontal Illuminance:           " + v[5] +
-           " (klux)\nDiffuse Horizontal Illuminance:        " + v[6] +
-           " (klux)\nBeam Horizontal PAR:                   " + v[7] +
-           " (W/m2)\nDiffuse Horizontal PAR:                " + v[8] +
-           " (W/m2)\nGlobal Horizontal PAR:                 " + v[9] + " (W/m2)\n";
+    return report_lines(std::vector<std::string>(v, v + 10));
 }
 
 TEST(ModelEndToEnd, TypedRecordsReportTheModelResults) {
@@ -58,8 +50,8 @@ TEST(ModelEndToEnd, TypedRecordsReportTheModelResults) {
     for (const Case &c : cases) {
         ProgramRun r = run_clearsky(answers(c.record));
         EXPECT_EQ(r.status, 0) << c.what;
-        const std::string block = std::string("\nz:                                     ") +
-                                  c.zenith + "\n" + report(c.results) + "Continue?(y/n): ";
+        const std::string block =
+            kZenithLine + std::string(c.zenith) + "\n" + report(c.results) + kContinue;
         EXPECT_NE(r.out.find(block), std::string::npos) << c.what << "\n" << r.out;
         ASSERT_TRUE(r.results_exists) << c.what;
         EXPECT_EQ(r.results.rfind(report(c.results), 0), 0u) << c.what << "\n" << r.results;

@@ -206,9 +206,11 @@ TEST_F(Model, ReferenceRecordB) {
 }
 
 // Every result as the report shows it, for records that take the model through its branches.
-// Expected strings come from an independent single-precision calculation (a separate
-// program that rounds every stored value to float by struct packing and evaluates each
-// formula in double), not from this program.
+// Expected strings come from an independent single-precision calculation, not from this
+// program: tests/reference/model_reference.py rounds every stored value to float with numpy
+// and evaluates each formula in double. `/usr/bin/python3 tests/reference/model_reference.py
+// --check tests/model_test.cpp` works this table out again (ctest runs it); without --check
+// it prints the digits of every record in the table, so a new record needs only its inputs.
 TEST_F(Model, ReportedResultsMatchIndependentCalculation) {
     struct Case {
         const char *what;
@@ -805,6 +807,160 @@ TEST_F(Derived, OnlyDiffuseIsFloored) {
     EXPECT_LT(ms.gpar, 0);
     EXPECT_EQ(ms.dlum, 0.0f);
     EXPECT_EQ(ms.dpar, 0.0f);
+}
+
+// ---- Formulas called directly ----
+// Each formula takes its inputs as arguments. Exact expected values: the same formulas in
+// tests/reference/model_reference.py, printed by its --formulas option.
+
+TEST(Formulas, AirMass) {
+    struct Coefficients {
+        double a, b, c, d;
+    };
+    const Coefficients am{0.48353, 0.095846, 96.741, 1.754}, masw{0.10648, 0.11423, 93.781, 1.9203},
+        maso{1.0651, 0.6379, 101.8, 2.2694}, masa{0.16851, 0.18198, 95.318, 1.9542};
+    struct Case {
+        float z, zcos;
+        float am, masw, maso, masa;
+    };
+    const Case cases[] = {
+        // The zenith: all exactly 1.
+        {0, 1, 1, 1, 1, 1},
+        // Half a degree: the total air mass formula dips below 1 and is raised to 1.
+        {0.5f, 0.999961913f, 1, 1.00002182f, 1.00001884f, 1.00001776f},
+        {60, 0.5f, 1.99486518f, 1.99921155f, 1.98792171f, 1.99866068f},
+        // On the horizon the stored cosine is a tiny negative number, used as it is.
+        {90, -4.37113883e-08f, 38.1815414f, 72.223465f, 14.4054766f, 68.5488205f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.z);
+        auto mass = [&c](const Coefficients &k) {
+            return f32(air_mass(c.z, c.zcos, k.a, k.b, k.c, k.d));
+        };
+        EXPECT_EQ(mass(am), c.am);
+        EXPECT_EQ(mass(masw), c.masw);
+        EXPECT_EQ(mass(maso), c.maso);
+        EXPECT_EQ(mass(masa), c.masa);
+    }
+}
+
+TEST(Formulas, BandAerosol) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *what;
+        float betam, wvlth, alfa, pi0, masa;
+        float trana, taua, trand;
+    };
+    const Case cases[] = {
+        {"band 1 of reference record A", 0.115f, 0.546f, 1.3f, 0.95f, 1.15f, 0.776817381f,
+         0.219608694f, 0.786688864f},
+        {"band 2 of a turbid record", 0.6f, 1.04f, 1.6f, 0.85f, 2, 0.569210351f, 0.281752616f,
+         0.619415224f},
+        // exp(-40) lies below the floor, and a negative wavelength to a fractional power is not
+        // a number: both end on the floor.
+        {"underflow", 40, 1, 1.3f, 0.9f, 2, 0.00001f, 5.75646257f, 3.16227961e-05f},
+        {"not a number", 1, -0.4f, 0.5f, 0.9f, 2, 0.00001f, 5.75646257f, 3.16227961e-05f},
+        // An infinite wavelength (the band-2 pole) or a negative turbidity lets everything
+        // through.
+        {"infinite wavelength", 1, inf, 0.5f, 0.9f, 2, 1, 0, 1},
+        {"negative turbidity", -0.1f, 1, 1.3f, 0.9f, 2, 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        const BandAerosol b = band_aerosol(c.betam, c.wvlth, c.alfa, c.pi0, c.masa);
+        EXPECT_EQ(b.trana, c.trana) << c.what;
+        EXPECT_EQ(b.taua, c.taua) << c.what;
+        EXPECT_EQ(b.trand, c.trand) << c.what;
+    }
+    // A transmittance of 1 gives -ln(1)/masa, a zero with the sign bit set.
+    EXPECT_TRUE(std::signbit(band_aerosol(-0.1f, 1, 1.3f, 0.9f, 2).taua));
+}
+
+TEST(Formulas, AerosolDiffuseFactor) {
+    struct Case {
+        float betama, ratio;
+    };
+    const Case cases[] = {
+        {0, 25.2775631f},       {0.1f, 4.71377516f}, {0.19f, 4.5803299f},
+        {0.2f, f32(4.580328)},  {0.6f, 4.24338388f}, // linear from 0.2 on
+        {6.27f, -0.532797158f},                      // negative, without a floor
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f32(aerosol_diffuse_factor(c.betama)), c.ratio) << c.betama;
+}
+
+TEST(Formulas, ForwardScatteringAndSkyAlbedos) {
+    // A clean atmosphere has no aerosol forward scattering to reduce.
+    EXPECT_EQ(aerosol_forward_scattering(0, 0.5f), 1.0);
+    EXPECT_EQ(f32(aerosol_forward_scattering(0.1f, 0.866025388f)), 0.897733986f);
+    EXPECT_EQ(f32(rayleigh_forward_scattering1(1, 1)), 0.461052686f);
+    EXPECT_EQ(f32(rayleigh_forward_scattering1(2, 4)), 0.458543003f);
+
+    struct Case {
+        float alfa, beta, rsky1, rsky2;
+    };
+    const Case cases[] = {
+        {1.3f, 0.1f, 0.178471148f, 0.0378045328f},
+        {0.8f, 0.398878008f, 0.237565115f, 0.0776392743f},
+        {2.5f, 1.1f, 0.345730513f, 0.220223397f}, // the largest admitted exponent and turbidity
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(f32(sky_albedo1(c.alfa, c.beta)), c.rsky1) << c.alfa;
+        EXPECT_EQ(f32(sky_albedo2(c.alfa, c.beta)), c.rsky2) << c.alfa;
+    }
+}
+
+// The band-1 correction squares beta itself and limits the air mass to 6.
+TEST(Formulas, SkyAlbedoCorrection) {
+    struct Case {
+        float beta, am;
+        float bet22, am6, r1a0, r1a1, r1corr;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 1, 0.0225499999f, 0.0447730012f, 0.957145691f},
+        {0.1f, 1.15f, 0.0100000007f, 1.15f, 0.0314268135f, 0.0425428562f, 0.957851827f},
+        {0.3f, 6, 0.0900000036f, 6, 0.0283268336f, 0.0314141288f, 0.960579574f},
+        {1.1f, 38.2f, 1.21000004f, 6, -0.030329261f, -0.0317621492f, 1.04809153f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "beta " << c.beta << " am " << c.am);
+        const SkyAlbedoCorrection k = sky_albedo_correction(c.beta, c.am);
+        EXPECT_EQ(k.bet22, c.bet22);
+        EXPECT_EQ(k.am6, c.am6);
+        EXPECT_EQ(k.r1a0, c.r1a0);
+        EXPECT_EQ(k.r1a1, c.r1a1);
+        EXPECT_EQ(k.r1corr, c.r1corr);
+    }
+}
+
+TEST(Formulas, GroundSkyReflection) {
+    struct Case {
+        float rsky, rog, edir, edif0;
+        float r, edifd, edif, etot;
+    };
+    const Case cases[] = {
+        // Half the light comes back: the series doubles the light on the ground.
+        {0.5f, 1, 300, 100, 0.5f, 400, 500, 800},
+        // A black ground reflects nothing.
+        {0.2f, 0, 300, 100, 0, 0, 100, 400},
+        {0.171f, 0.2f, 327, 103, 0.0342000015f, 15.2267561f, 118.226753f, 445.226746f},
+        {0.0875f, 0.3f, 60.9f, 132, 0.026250001f, 5.20012856f, 137.200134f, 198.100128f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rsky);
+        const GroundSkyReflection g = ground_sky_reflection(c.rsky, c.rog, c.edir, c.edif0);
+        EXPECT_EQ(g.r, c.r);
+        EXPECT_EQ(g.edifd, c.edifd);
+        EXPECT_EQ(g.edif, c.edif);
+        EXPECT_EQ(g.etot, c.etot);
+    }
+}
+
+// Each coefficient goes with its own stored power, which need not be an exact power of x.
+TEST(Formulas, FitPolynomials) {
+    const double c5[6] = {1, 10, 100, 1000, 10000, 100000};
+    EXPECT_EQ(poly5(c5, 2, 5, 7, 11, 13), 1 + 20 + 500 + 7000 + 110000 + 1300000.0);
+    const double c3[6] = {1, 2, 3, 4, 0.5, 0.25};
+    EXPECT_EQ(rational3(c3, 2, 5, 7), (1 + 4 + 15 + 28) / (1 + 1 + 1.25));
 }
 
 } // namespace

@@ -39,10 +39,20 @@ bool ends_with(const std::string &s, const std::string &end) {
 // A run ends after a question, or after the messages of a rejected record that its answers
 // can no longer change (the input has ended or holds no number).
 bool ended_normally(const ProgramRun &r) {
-    static const std::regex rejected(
-        "(beta<0|beta= \\S+|iwater==0 \\S+ && w<0  \\S+|rh= \\S+|t= \\S+|w= \\S+)\n$");
+    static const std::regex rejected([] {
+        // Each rejection line with its values as non-blank words.
+        std::string lines;
+        for (const char *format :
+             {kBetaBelowZero, kTypedWaterBelowZero, kHumidity, kTemperature, kWater}) {
+            const std::string line = with_values(format, {"\\S+", "\\S+"});
+            lines += (lines.empty() ? "" : "|") + line.substr(0, line.size() - 1);
+        }
+        // and the line of a beta that is not a number
+        return "(" + lines + "|beta= \\S+)\n$";
+    }());
     const std::string tail = r.out.substr(r.out.size() < 200 ? 0 : r.out.size() - 200);
-    return r.status == 0 && (ends_with(r.out, "?(y/n): ") || std::regex_search(tail, rejected));
+    return r.status == 0 && (ends_with(r.out, kContinue) || ends_with(r.out, kContinuar) ||
+                             std::regex_search(tail, rejected));
 }
 
 // Standard error holds nothing but lines that tell of an answer that was not a number (the
@@ -59,10 +69,10 @@ bool only_not_a_number_lines(const std::string &err) {
 // the run ends normally after the last question.
 void expect_reports_without_file(const ProgramRun &r, int records, int cause) {
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count(r.out, "\nz: "), records);
+    EXPECT_EQ(count(r.out, kZenithLine), records);
     for (const char *label : kLabels)
         EXPECT_EQ(count(r.out, label), records) << label;
-    EXPECT_TRUE(ends_with(r.out, "Continue?(y/n): ")) << r.out.substr(r.out.size() - 100);
+    EXPECT_TRUE(ends_with(r.out, kContinue)) << r.out.substr(r.out.size() - 100);
     const std::vector<std::string> messages = lines_of(r.err);
     ASSERT_EQ(messages.size(), static_cast<std::size_t>(records)) << r.err;
     for (const std::string &m : messages) {
@@ -112,7 +122,7 @@ TEST(UnwritableResultsFile, BlockThatDoesNotFitLeavesTheEarlierBlocksIntact) {
     {
         ProgramRun earlier = run_clearsky(row8_run(8), dir);
         earlier.dir.clear(); // the directory is needed for the second run
-        ASSERT_EQ(count(earlier.results, "-->>Calculated: "), 8);
+        ASSERT_EQ(count(earlier.results, kCalculated), 8);
     }
     const std::string before = read_file(dir + "/" + kResultsFile);
     const std::size_t block = before.size() / 8;
@@ -120,8 +130,8 @@ TEST(UnwritableResultsFile, BlockThatDoesNotFitLeavesTheEarlierBlocksIntact) {
                                static_cast<long long>(before.size() + block + block / 2));
 
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count(r.out, "Global Horizontal PAR:"), 3);
-    EXPECT_TRUE(ends_with(r.out, "Continue?(y/n): "));
+    EXPECT_EQ(count(r.out, kLabels[9]), 3);
+    EXPECT_TRUE(ends_with(r.out, kContinue));
     const std::vector<std::string> messages = lines_of(r.err);
     ASSERT_EQ(messages.size(), 2u) << r.err;
     for (const std::string &m : messages)
@@ -129,7 +139,7 @@ TEST(UnwritableResultsFile, BlockThatDoesNotFitLeavesTheEarlierBlocksIntact) {
 
     ASSERT_EQ(r.results.substr(0, before.size()), before);
     const std::string added = r.results.substr(before.size());
-    EXPECT_EQ(count(added, "-->>Calculated: "), 1);
+    EXPECT_EQ(count(added, kCalculated), 1);
     EXPECT_EQ(added.rfind(kLabels[0], 0), 0u);
     EXPECT_TRUE(ends_with(added, "\n" + std::string(57, '*') + "\n"));
     EXPECT_EQ(lines_of(added).size(), 24u);
@@ -182,7 +192,7 @@ TEST(UnusualAnswers, AnyFieldMayHoldNanInfinityHugeOrNegativeZero) {
                     std::string(s.name) + ", answer " + std::to_string(at + 1) + " = " + v;
                 EXPECT_TRUE(ended_normally(r)) << where << "\n" << r.out;
                 EXPECT_TRUE(only_not_a_number_lines(r.err)) << where << "\n" << r.err;
-                EXPECT_EQ(count(r.results, "-->>Calculated: "), count(r.out, "\nz: ")) << where;
+                EXPECT_EQ(count(r.results, kCalculated), count(r.out, kZenithLine)) << where;
             }
         }
     }
@@ -272,7 +282,7 @@ MeasuredRun run_measured(const std::string &answers, const std::string &last,
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     m.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    m.reports = count(read_file(out_path), "Global Horizontal PAR:");
+    m.reports = count(read_file(out_path), kLabels[9]);
     return m;
 }
 

@@ -13,16 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-const char *const kResultsFile = "Parametros De Salida.txt";
-
-const char *const kLabels[10] = {
-    "Aerosol Optical Depth At 550 nm:       ", "Broadband Aerosol Optical Depth:       ",
-    "Direct Normal Irradiance:              ", "Diffuse Horizontal Irradiance:         ",
-    "Global Horizontal Irradiance:          ", "Beam Horizontal Illuminance:           ",
-    "Diffuse Horizontal Illuminance:        ", "Beam Horizontal PAR:                   ",
-    "Diffuse Horizontal PAR:                ", "Global Horizontal PAR:                 ",
-};
-
 int count(const std::string &s, const std::string &part) {
     int n = 0;
     for (std::size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1))

@@ -3,6 +3,8 @@
 // and the results file.
 #pragma once
 
+#include "console_texts.h"
+
 #include <string>
 #include <vector>
 
@@ -38,11 +40,6 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
 
 // The console program with an answers text.
 ProgramRun run_clearsky(const std::string &input, const std::string &dir = "");
-
-extern const char *const kResultsFile; // "Parametros De Salida.txt"
-
-// The labels of the ten result lines, each padded so that the value starts in column 40.
-extern const char *const kLabels[10];
 
 // How many times `part` stands in `s` (overlapping places counted).
 int count(const std::string &s, const std::string &part);

@@ -3,51 +3,29 @@
 //
 // The expected zenith angles come from an independent rendering of the time conversion, the
 // start-up pressure estimate and the sun's position in Python (every stored value rounded to
-// float32 with struct.pack('f'), the double-precision math library), run once; its results
-// are pasted here as "%f" shows them. The result lines belong to the model and are only
-// counted.
+// float32, the double-precision math library), tests/reference/site_reference.py; its results
+// are pasted here as "%f" shows them, and `/usr/bin/python3 tests/reference/site_reference.py
+// --check tests/site_end_to_end_test.cpp` works them out again (ctest runs it). The result
+// lines belong to the model and are only counted.
 #include "run_program.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-const std::string kConfig = "Main Data Switch[Idata]: "
-                            "  Selects The Correct Time Reference[Jhour]: "
-                            "  Location Latitude, + For North, - For South[Latit]: "
-                            "  Location Longitude, + For East, - For West[Longit]: "
-                            "  Elevation[km]: "
-                            "  Time Zone In Hours From Greenwich, + For E, - For W[zone]: "
-                            "Data Switch For Precipitable Water[Iwater]: "
-                            "Indicates Wether The site pressure is available sequentially or "
-                            "not[Ipress]: "
-                            "Data Switch To Select The Proper Aerosol Climatology[Iaer]: "
-                            "  Angsrom's Wavelength Exponents For Below 0.7 \xb5m[alfa1]: "
-                            "  Angsrom's Wavelength Exponents For Above 0.7 \xb5m[alfa2]: "
-                            "  Aerosol Single-Scattering Albedo Below 0.7 \xb5m[pi01]: "
-                            "  Aerosol Single-Scattering Albedo Above 0.7 \xb5m[pi02]: "
-                            "Indicates Wether The Ground Albedo Is Available Sequentially Or "
-                            "Not[Ialbedo]: "
-                            "  Regional Ground Albedo[rog !Albedo]: "
-                            "Reduced NO2 Vertical Pathlength[un]: "
-                            "Continuar?(y/n): ";
+const std::string kConfig =
+    joined({kIdata, kJhour, kLatit, kLongit, kAltit, kZone, kIwater, kIpress, kIaer, kRunAlfa1,
+            kRunAlfa2, kRunPi01, kRunPi02, kIalbdo, kRunRog, kUn, kContinuar});
 
 // Date, local hour, temperature and humidity per record; everything else fixed for the run.
-const std::string kRecord = "Year 4-Digit Integer [e.g.2003]: "
-                            "Integer Month Number[e.g.3 for march]: "
-                            "Integer Day Of Month[e.g.21]: "
-                            "Decimal Hour of The Day: "
-                            "Reduced Ozone Vertical Pathlength [atm-cm]: "
-                            "Angstrom's Turbidity Coefficient: "
-                            "Air Temperature [deg. c]: "
-                            "Relative Humidity [%]: ";
-
-const std::string kContinue = "Continue?(y/n): ";
+const std::string kRecord =
+    record_prompts(32, {"year", "month", "day", "hour", "uo", "beta", "t", "rh"});
 
 std::string zenith_line(const std::string &value) {
-    return "\nz:                                     " + value + "\n";
+    return kZenithLine + value + "\n";
 }
 
 // Lines in `part` after its first `head` characters.
@@ -62,7 +40,7 @@ std::vector<std::string> per_record(const std::string &out) {
     std::size_t from = 0;
     for (std::size_t at; (at = out.find(kContinue, from)) != std::string::npos;) {
         parts.push_back(out.substr(from, at - from));
-        from = at + kContinue.size();
+        from = at + std::strlen(kContinue);
     }
     parts.push_back(out.substr(from));
     return parts;
@@ -94,7 +72,7 @@ TEST(SiteEndToEnd, DateAndLocalTimeAtASite) {
     ASSERT_EQ(parts.size(), 4u) << r.out;
 
     const std::string first =
-        kConfig + kRecord + "w= 14.873645\n" + kRecord + zenith_line("34.105431");
+        kConfig + kRecord + with_values(kWater, {"14.873645"}) + kRecord + zenith_line("34.105431");
     EXPECT_EQ(parts[0].substr(0, first.size()), first);
     EXPECT_EQ(lines_after(parts[0], first.size()), 10) << "ten result lines follow the zenith line";
 
@@ -102,7 +80,7 @@ TEST(SiteEndToEnd, DateAndLocalTimeAtASite) {
     EXPECT_EQ(parts[1].substr(0, second.size()), second);
     EXPECT_EQ(lines_after(parts[1], second.size()), 10);
 
-    EXPECT_EQ(parts[2], kRecord + "Error En z\n");
+    EXPECT_EQ(parts[2], kRecord + kZenithError);
     EXPECT_EQ(parts[3], "");
     EXPECT_TRUE(r.results_exists);
 }

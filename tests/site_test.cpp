@@ -4,9 +4,11 @@
 // How the expected values were obtained: the approximate figures in the comments ("about
 // 268 hPa") are the worked values stated for these formulas, which the exact values agree
 // with; every exact value is the float result of an independent rendering of the same steps
-// in Python (each stored value rounded to float32 with struct.pack('f'), the double-precision
-// math library), run once, its results pasted here as 9-digit literals, which name one float
+// in Python, tests/reference/site_reference.py (each stored value rounded to float32, the
+// double-precision math library), pasted here as 9-digit literals, which name one float
 // exactly. `%f` shows every bit of these values, so they are compared exactly.
+// `/usr/bin/python3 tests/reference/site_reference.py --check tests/site_test.cpp` works the
+// tables out again (ctest runs it).
 #include "dialogue/model_state.h"
 #include "site/site.h"
 
@@ -115,6 +117,43 @@ TEST_F(Site, PressureWithinToleranceKeepsEarlierCorrectionTerms) {
     EXPECT_EQ(ms.pcor2, 0.00885500014f);
     EXPECT_EQ(ms.phi2, 0.0f);
     EXPECT_EQ(ms.p, 1015.04504f);
+}
+
+// The estimate called directly: which branch it takes and what it computes there. The
+// tolerance is an argument, so a latitude distance of exactly the tolerance can be tried.
+TEST(PressureEstimate, BranchesAndIntermediates) {
+    struct Case {
+        const char *what;
+        float altit, latit, epsiln;
+        bool high_inclusive, lat_inclusive;
+        bool low, corrected;
+        float p, alati, phi2, pcor1, pcor2, pcor; // intermediates 0 where not computed
+    };
+    const Case cases[] = {
+        {"10 km, below the high formula", 10, 45, 0.001f, false, false, true, false, 267.8396f, 45,
+         0, 0, 0, 1},
+        {"10 km, the high formula", 10, 45, 0.001f, true, true, false, false, 264.992096f, 0, 0, 0,
+         0, 0},
+        {"2.5 km at 33.4 S", 2.5f, -33.4f, 0.001f, false, false, true, true, 750.373718f,
+         33.4000015f, 1115.56006f, 0.998648703f, 0.00272974232f, 1.00547302f},
+        {"distance of exactly the tolerance, inclusive", 0, 45.5f, 0.5f, false, true, true, true,
+         1015.10303f, 45.5f, 2070.25f, 1.0000571f, -7.87167494e-07f, 1.0000571f},
+        {"distance of exactly the tolerance, exclusive", 0, 45.5f, 0.5f, false, false, true, false,
+         1015.04504f, 45.5f, 0, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const PressureEstimate e =
+            pressure_estimate(c.altit, c.latit, c.epsiln, c.high_inclusive, c.lat_inclusive);
+        EXPECT_EQ(e.low, c.low);
+        EXPECT_EQ(e.corrected, c.corrected);
+        EXPECT_EQ(e.p, c.p);
+        EXPECT_EQ(e.alati, c.alati);
+        EXPECT_EQ(e.phi2, c.phi2);
+        EXPECT_EQ(e.pcor1, c.pcor1);
+        EXPECT_EQ(e.pcor2, c.pcor2);
+        EXPECT_EQ(e.pcor, c.pcor);
+    }
 }
 
 // ---- Precipitable water ----

@@ -6,15 +6,19 @@
 #include <cmath>
 
 void broadband() {
-    ms.enorm0 = f32(static_cast<double>(ms.enorm1) / ms.trana1 +
-                    static_cast<double>(ms.enorm2) / ms.trana2);
+    const double enorm1 = ms.enorm1, enorm2 = ms.enorm2, ebn = ms.ebn;
+    const double trana1 = ms.trana1, trana2 = ms.trana2, masa = ms.masa;
+
+    ms.enorm0 = f32(enorm1 / trana1 + enorm2 / trana2);
+    const double enorm0 = ms.enorm0;
     // Broadband aerosol transmittance, floored at 0.000001. When the beam irradiance and its
     // aerosol-free value are both 0 the ratio is not a number, and the depth keeps 9.99.
-    const float q = f32(static_cast<double>(ms.ebn) / ms.enorm0);
+    const float q = f32(ebn / enorm0);
     if (q < 0.000001)
         ms.trana = 0.000001f;
     else
         ms.trana = q;
+    const double trana = ms.trana;
     ms.taua = 9.99f;
-    if (ms.trana > 0.000000001) ms.taua = f32(-std::log(static_cast<double>(ms.trana)) / ms.masa);
+    if (trana > 0.000000001) ms.taua = f32(-std::log(trana) / masa);
 }

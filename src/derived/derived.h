@@ -1,6 +1,22 @@
 // Outputs derived from the band irradiances.
 #pragma once
 
+// ---- Procedures: each reads its inputs from `ms` and stores its results there ----
 void broadband();   // broadband aerosol optical depth
 void illuminance(); // beam and diffuse horizontal illuminance
 void PAR();         // beam, diffuse and global horizontal PAR
+
+// ---- Formulas: each takes what it uses and returns its value unrounded ----
+// Defined here so that the procedures, which call them eight times each, can inline them.
+
+// c[0] + c[1] x + ... + c[5] x^5 from the stored powers x, x2 = x^2, ... x5 = x^5, summed
+// from the linear term: the coefficients of the illuminance fits.
+inline double poly5(const double c[6], double x, double x2, double x3, double x4, double x5) {
+    return c[1] * x + c[0] + c[2] * x2 + c[3] * x3 + c[4] * x4 + c[5] * x5;
+}
+
+// (c[0] + c[1] y + c[2] y2 + c[3] y3) / (1 + c[4] y + c[5] y2) from the stored powers y,
+// y2 = y^2, y3 = y^3: the coefficients of the PAR fits; c is {A0, A1, A2, A3, B1, B2}.
+inline double rational3(const double c[6], double y, double y2, double y3) {
+    return (c[0] + c[1] * y + c[2] * y2 + c[3] * y3) / (1 + c[4] * y + c[5] * y2);
+}

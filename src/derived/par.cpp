@@ -4,13 +4,6 @@
 #include "derived/derived.h"
 #include "dialogue/model_state.h"
 
-// (A0 + A1 y + A2 y^2 + A3 y^3) / (1 + B1 y + B2 y^2) with the stored powers of y; the
-// coefficients are {A0, A1, A2, A3, B1, B2}.
-static inline float rational3(const double c[6]) {
-    const double y = ms.y, y2 = ms.y2, y3 = ms.y3;
-    return f32((c[0] + c[1] * y + c[2] * y2 + c[3] * y3) / (1 + c[4] * y + c[5] * y2));
-}
-
 static const double ya0c[6] = {0.90227, 0.29, 0.22928, -0.0046842, 0.35474, 0.19721};
 static const double ya1c[6] = {-0.10591, 0.15416, -0.048486, 0.0045932, -0.29044, 0.026267};
 static const double ya2c[6] = {0.47291, -0.44639, 0.1414, -0.014978, -0.37798, 0.052154};
@@ -21,25 +14,32 @@ static const double yc2c[6] = {-0.05342, -0.0034387, 0.0050661, -0.00062569, -0.
 static const double yc3c[6] = {-0.17797, 0.13134, -0.030129, 0.0023343, -0.28211, 0.023712};
 
 void PAR() {
-    if (ms.am > 15)
+    const double am = ms.am, bb = ms.bb, bb2 = ms.bb2;
+    const double edir1 = ms.edir1, etot1 = ms.etot1;
+
+    if (am > 15)
         ms.y = 15;
     else
-        ms.y = ms.am;
-    ms.y2 = f32(static_cast<double>(ms.y) * ms.y);
-    ms.y3 = f32(static_cast<double>(ms.y) * ms.y2);
+        ms.y = f32(am);
+    const double y = ms.y;
+    ms.y2 = f32(y * y);
+    const double y2 = ms.y2;
+    ms.y3 = f32(y * y2);
+    const double y3 = ms.y3;
 
-    ms.ya0 = rational3(ya0c);
-    ms.ya1 = rational3(ya1c);
-    ms.ya2 = rational3(ya2c);
-    ms.ya3 = rational3(ya3c);
-    ms.yc0 = rational3(yc0c);
-    ms.yc1 = rational3(yc1c);
-    ms.yc2 = rational3(yc2c);
-    ms.yc3 = rational3(yc3c);
+    ms.ya0 = f32(rational3(ya0c, y, y2, y3));
+    ms.ya1 = f32(rational3(ya1c, y, y2, y3));
+    ms.ya2 = f32(rational3(ya2c, y, y2, y3));
+    ms.ya3 = f32(rational3(ya3c, y, y2, y3));
+    ms.yc0 = f32(rational3(yc0c, y, y2, y3));
+    ms.yc1 = f32(rational3(yc1c, y, y2, y3));
+    ms.yc2 = f32(rational3(yc2c, y, y2, y3));
+    ms.yc3 = f32(rational3(yc3c, y, y2, y3));
+    const double ya0 = ms.ya0, ya1 = ms.ya1, ya2 = ms.ya2, ya3 = ms.ya3;
+    const double yc0 = ms.yc0, yc1 = ms.yc1, yc2 = ms.yc2, yc3 = ms.yc3;
 
-    const double bb = ms.bb, bb2 = ms.bb2;
-    ms.rpb1 = f32((ms.ya0 + ms.ya1 * bb + ms.ya2 * bb2) / (1 + ms.ya3 * bb2));
-    ms.rpg1 = f32((ms.yc0 + ms.yc1 * bb + ms.yc2 * bb2) / (1 + ms.yc3 * bb2));
+    ms.rpb1 = f32((ya0 + ya1 * bb + ya2 * bb2) / (1 + ya3 * bb2));
+    ms.rpg1 = f32((yc0 + yc1 * bb + yc2 * bb2) / (1 + yc3 * bb2));
 
     // Limits of the conversion factors; written so that a value that is not a number takes
     // the lower limit.
@@ -47,10 +47,12 @@ void PAR() {
     if (!(ms.rpg1 > 0.3)) ms.rpg1 = 0.3f;
     if (ms.rpb1 > 1.2) ms.rpb1 = 1.2f;
     if (ms.rpg1 > 1.2) ms.rpg1 = 1.2f;
+    const double rpb1 = ms.rpb1, rpg1 = ms.rpg1;
 
-    ms.gpar = f32(static_cast<double>(ms.etot1) * ms.rpg1);
-    ms.bpar = f32(static_cast<double>(ms.edir1) * ms.rpb1);
-    const double dpar = static_cast<double>(ms.gpar) - ms.bpar;
+    ms.gpar = f32(etot1 * rpg1);
+    ms.bpar = f32(edir1 * rpb1);
+    const double gpar = ms.gpar, bpar = ms.bpar;
+    const double dpar = gpar - bpar;
     if (dpar < 0)
         ms.dpar = 0;
     else

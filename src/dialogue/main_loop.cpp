@@ -62,11 +62,6 @@ int clearsky_main() {
     }
     ms.flag = 0;
 
-#ifdef _WIN32
-    // Keeps the console window open on the results until a key is pressed.
-    std::fflush(con_out);
-    std::system("PAUSE");
-#endif
     std::fflush(con_out);
     return 0;
 }

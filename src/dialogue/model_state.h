@@ -218,8 +218,8 @@ struct ModelState {
 // record; the batch program evaluates rows on several threads, each with its own.
 // Every field has a constant start value, so each thread's record is ready when the thread
 // starts. Saying so (`__constinit`, which the compiler checks where the record is defined)
-// spares every access from other files a test for an initialisation call, about a fifth of
-// the model's time.
+// spares every access from other files a test for an initialisation call, which the
+// model, reading and writing the record at every step, would otherwise pay at each one.
 #if defined(__GNUC__) && !defined(__clang__)
 #define CLEARSKY_CONSTINIT __constinit
 #else

@@ -10,18 +10,21 @@
 // Band 2 takes the record's turbidity coefficient; band 1 the one whose Angstrom law
 // beta1 * lambda^-alfa1 meets the band-2 law at the band limit 0.7 um.
 void band_turbidity() {
-    ms.beta2 = ms.beta;
-    ms.beta1 = ms.beta;
-    ms.difal = f32(static_cast<double>(ms.alfa1) - ms.alfa2);
-    if (std::fabs(ms.difal) > 0.001) ms.beta1 = f32(ms.beta * std::pow(0.7, ms.difal));
+    const double beta = ms.beta, alfa1 = ms.alfa1, alfa2 = ms.alfa2;
+    ms.beta2 = f32(beta);
+    ms.beta1 = f32(beta);
+    ms.difal = f32(alfa1 - alfa2);
+    const double difal = ms.difal;
+    if (std::fabs(difal) > 0.001) ms.beta1 = f32(beta * std::pow(0.7, difal));
 }
 
 void coeff_of_alpha() {
-    ms.alfa12 = f32(static_cast<double>(ms.alfa1) * ms.alfa1);
-    ms.alfa22 = f32(static_cast<double>(ms.alfa2) * ms.alfa2);
+    const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
+    ms.alfa12 = f32(alfa1 * alfa1);
+    ms.alfa22 = f32(alfa2 * alfa2);
 
     // For an exponent within 0.001 of 1.3 the fits' values at exactly 1.3 are used.
-    const double a1 = ms.alfa1, a12 = ms.alfa12;
+    const double a1 = alfa1, a12 = ms.alfa12;
     if (std::fabs(a1 - 1.3) <= 0.001) {
         ms.al0[1] = 0.544474f;
         ms.al1[1] = 0.00877874f;
@@ -35,7 +38,7 @@ void coeff_of_alpha() {
                         (1 - 0.90454 * a1 + 0.26167 * a12));
     }
 
-    const double a2 = ms.alfa2, a22 = ms.alfa22;
+    const double a2 = alfa2, a22 = ms.alfa22;
     if (std::fabs(a2 - 1.3) <= 0.001) {
         ms.al0[2] = 1.038076f;
         ms.al1[2] = -0.105559f;
@@ -53,65 +56,85 @@ void coeff_of_alpha() {
 // of ln(1 + mass turbidity). The band-2 denominator (linear in alm2) can reach zero for
 // exponents below about 2.08 at large turbidities; it is left unguarded.
 void aerosol_wavelengths() {
-    ms.betam1 = f32(static_cast<double>(ms.masa) * ms.beta1);
-    ms.betam2 = f32(static_cast<double>(ms.masa) * ms.beta2);
+    const double masa = ms.masa, beta1 = ms.beta1, beta2 = ms.beta2;
+    // Fit coefficients, index 1 for band 1 and 2 for band 2.
+    const double al0[3] = {0, ms.al0[1], ms.al0[2]}, al1[3] = {0, ms.al1[1], ms.al1[2]};
+    const double al2[3] = {0, ms.al2[1], ms.al2[2]}, al3[3] = {0, ms.al3[1], ms.al3[2]};
+
+    ms.betam1 = f32(masa * beta1);
+    ms.betam2 = f32(masa * beta2);
     ms.betama = ms.betam2;
+    const double betam1 = ms.betam1, betam2 = ms.betam2;
 
-    ms.alm1 = f32(std::log(1 + static_cast<double>(ms.betam1)));
-    ms.alm2 = f32(std::log(1 + static_cast<double>(ms.betam2)));
-    ms.alm12 = f32(static_cast<double>(ms.alm1) * ms.alm1);
-    ms.alm22 = f32(static_cast<double>(ms.alm2) * ms.alm2);
+    ms.alm1 = f32(std::log(1 + betam1));
+    ms.alm2 = f32(std::log(1 + betam2));
+    const double alm1 = ms.alm1, alm2 = ms.alm2;
+    ms.alm12 = f32(alm1 * alm1);
+    ms.alm22 = f32(alm2 * alm2);
+    const double alm12 = ms.alm12, alm22 = ms.alm22;
 
-    const double alm1 = ms.alm1, alm12 = ms.alm12;
-    const double alm2 = ms.alm2, alm22 = ms.alm22;
-    ms.wvlth[1] = f32((ms.al0[1] + ms.al1[1] * alm1 + ms.al2[1] * alm12) / (1 + ms.al3[1] * alm12));
-    ms.wvlth[2] = f32((ms.al0[2] + ms.al1[2] * alm2 + ms.al2[2] * alm22) / (1 + ms.al3[2] * alm2));
+    ms.wvlth[1] = f32((al0[1] + al1[1] * alm1 + al2[1] * alm12) / (1 + al3[1] * alm12));
+    ms.wvlth[2] = f32((al0[2] + al1[2] * alm2 + al2[2] * alm22) / (1 + al3[2] * alm2));
 }
 
-// Aerosol beam transmittance, optical depth and scattering transmittance of one band. The
+// Aerosol beam transmittance, optical depth and scattering transmittance of one band, each
+// rounded to float as stored, since each step reads the stored value of the one before. The
 // floor 0.00001 keeps the optical depth finite; a transmittance that is not a number (a
 // negative effective wavelength raised to a fractional power) falls to the floor too.
-static void band_aerosol(double betam, double wvlth, double alfa, double pi0, float &trana,
-                         float &taua, float &trand) {
+BandAerosol band_aerosol(double betam, double wvlth, double alfa, double pi0, double masa) {
+    BandAerosol b;
     const double t = std::exp(-betam / std::pow(wvlth, alfa));
     if (t > 0.00001)
-        trana = f32(t);
+        b.trana = f32(t);
     else
-        trana = 0.00001f;
-    if (trana >= 1) trana = 1;
-    const double masa = ms.masa;
-    taua = f32(-std::log(static_cast<double>(trana)) / masa);
-    trand = f32(std::exp(-masa * taua * pi0));
+        b.trana = 0.00001f;
+    if (b.trana >= 1) b.trana = 1;
+    const double trana = b.trana;
+    b.taua = f32(-std::log(trana) / masa);
+    const double taua = b.taua;
+    b.trand = f32(std::exp(-masa * taua * pi0));
+    return b;
+}
+
+// Aerosol diffuse factor of both bands from the mass turbidity betama. The two branches meet
+// at 0.2; above a mass turbidity of about 5.64 the linear branch turns negative, and it is
+// used as it is.
+double aerosol_diffuse_factor(double betama) {
+    if (betama < 0.2)
+        return std::exp((0.606 - 2.9998 * std::pow(betama, 0.57)) / (0.2 - betama)) + 4.58033;
+    return 4.7488 - 0.84236 * betama;
 }
 
 void aerosol_albedos_trans_2bands() {
-    ms.trana1 = 1;
-    ms.trana2 = 1;
-    ms.trand1 = 1;
-    ms.trand2 = 1;
-    ms.taua1 = 0;
-    ms.taua2 = 0;
-    if (ms.beta > 0) {
-        band_aerosol(ms.betam1, ms.wvlth[1], ms.alfa1, ms.pi01, ms.trana1, ms.taua1, ms.trand1);
-        band_aerosol(ms.betam2, ms.wvlth[2], ms.alfa2, ms.pi02, ms.trana2, ms.taua2, ms.trand2);
+    const double beta = ms.beta, masa = ms.masa, betama = ms.betama;
+    const double betam1 = ms.betam1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, pi01 = ms.pi01;
+    const double betam2 = ms.betam2, wvlth2 = ms.wvlth[2], alfa2 = ms.alfa2, pi02 = ms.pi02;
+
+    // A clean atmosphere lets everything through.
+    BandAerosol b1, b2;
+    if (beta > 0) {
+        b1 = band_aerosol(betam1, wvlth1, alfa1, pi01, masa);
+        b2 = band_aerosol(betam2, wvlth2, alfa2, pi02, masa);
     }
+    ms.trana1 = b1.trana;
+    ms.taua1 = b1.taua;
+    ms.trand1 = b1.trand;
+    ms.trana2 = b2.trana;
+    ms.taua2 = b2.taua;
+    ms.trand2 = b2.trand;
+    const double trana1 = ms.trana1, trand1 = ms.trand1;
+    const double trana2 = ms.trana2, trand2 = ms.trand2;
 
-    ms.ta125 = f32(std::pow(static_cast<double>(ms.trana1), 0.55));
-    ms.tad125 = f32(1 - std::pow(static_cast<double>(ms.trand1), 0.15));
-    ms.ta225 = f32(std::pow(static_cast<double>(ms.trana2), 0.55));
-    ms.tad225 = f32(1 - std::pow(static_cast<double>(ms.trand2), 0.15));
+    ms.ta125 = f32(std::pow(trana1, 0.55));
+    ms.tad125 = f32(1 - std::pow(trand1, 0.15));
+    ms.ta225 = f32(std::pow(trana2, 0.55));
+    ms.tad225 = f32(1 - std::pow(trand2, 0.15));
 
-    // Aerosol diffuse factor of both bands. The two branches meet at 0.2; above a mass
-    // turbidity of about 5.64 the linear branch turns negative, and it is used as it is.
-    const double betama = ms.betama;
-    if (ms.betama < 0.2)
-        ms.ratio =
-            f32(std::exp((0.606 - 2.9998 * std::pow(betama, 0.57)) / (0.2 - betama)) + 4.58033);
-    else
-        ms.ratio = f32(4.7488 - 0.84236 * betama);
+    ms.ratio = f32(aerosol_diffuse_factor(betama));
 }
 
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.
 void optical_depth_550() {
-    ms.tau550 = f32(ms.beta / std::pow(0.55, ms.alfa2));
+    const double beta = ms.beta, alfa2 = ms.alfa2;
+    ms.tau550 = f32(beta / std::pow(0.55, alfa2));
 }

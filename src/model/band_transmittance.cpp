@@ -19,7 +19,7 @@ void trans_band1() {
 
     // Ozone absorbs only above a trace amount of 0.01 atm-cm.
     ms.trano1 = 1;
-    if (ms.uo > 0.01) {
+    if (uo > 0.01) {
         const double o1 = f32(uo * (10.979 - 8.5421 * uo) / (1 + 2.0115 * uo + 40.189 * uo2));
         const double o2 = f32(uo * (-0.027589 - 0.005138 * uo) / (1 - 2.4857 * uo + 13.942 * uo2));
         const double o3 = f32(uo * (10.995 - 5.5001 * uo) / (1 + 1.6784 * uo + 42.406 * uo2));
@@ -63,7 +63,7 @@ void trans_band2() {
     ms.tnp2 = 1;
     ms.tranw2 = 1;
     ms.twp2 = 1;
-    if (ms.w > 0) {
+    if (w > 0) {
         const double q1 =
             f32(w * (19.566 - 1.6506 * w + 1.0672 * w2) / (1 + 5.4248 * w + 1.6005 * w2));
         const double q2 =

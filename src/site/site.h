@@ -3,12 +3,36 @@
 
 #include <cstdint>
 
+// ---- Procedures: each reads its inputs from `ms` and stores its results there ----
 void calc_press();        // start-up station-pressure estimate from elevation and latitude
 void eval_press();        // per-record estimate replacing a typed pressure below 100 hPa
 void calc_precip_water(); // precipitable water from air temperature and relative humidity
 void conv2univ_time();    // local clock time to universal time, then the sun's position
 void sunpsa();            // solar zenith angle and sun-earth distance factor
 
+// ---- Formulas: each takes what it uses and returns what it computes ----
+
 // Day number of a date at noon (1 January 2000 is 2451545), the typed year, month and day
 // each taken as a whole number truncated toward zero.
 std::int64_t day_number(float year, float month, float day);
+
+// The station-pressure estimate and its intermediates, each rounded to float as stored. The
+// high-elevation formula gives p alone; below it `low` is set with alati and pcor, and when
+// the latitude correction applies `corrected` is set with phi2, pcor1 and pcor2 (otherwise
+// pcor is 1). Intermediates of a branch not taken are 0 here and left alone in the record.
+struct PressureEstimate {
+    float p = 0;            // station pressure [hPa]
+    bool low = false;       // the formula up to 10 km ran
+    bool corrected = false; // and with the latitude correction
+    float alati = 0;        // absolute latitude [deg]
+    float phi2 = 0;         // latitude squared [deg2]
+    float pcor1 = 0;        // latitude correction, sea-level term [-]
+    float pcor2 = 0;        // latitude correction, elevation term [1/km]
+    float pcor = 0;         // latitude correction factor [-]
+};
+// From the elevation altit [km], the latitude latit [deg] and the tolerance epsiln [deg] of
+// the latitude test. `high_inclusive` takes the high-elevation formula from altit >= 10 km
+// instead of altit > 10 km; `lat_inclusive` corrects for a latitude distance from 45 deg of
+// at least epsiln instead of more than epsiln.
+PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
+                                   bool lat_inclusive);

@@ -8,13 +8,14 @@
 
 namespace {
 
-// Single-precision constants of the sun's position.
-const float pi = 3.1415927f;
-const float twopi = f32(static_cast<double>(pi) + pi); // 6.2831855
+// Single-precision constants of the sun's position, held as double so that every formula
+// that uses them runs in double.
+const double pi = 3.1415927f;
+const double twopi = f32(pi + pi); // 6.2831855
 // Degrees to radians [rad/deg], the same value as degrad.
-const float rad = f32(static_cast<double>(pi) / 180);
-const float au = 149597888.0f;       // astronomical unit [km]
-const float earth_radius = 6371.01f; // mean radius of the earth [km]
+const double rad = f32(pi / 180);
+const double au = 149597888.0f;       // astronomical unit [km]
+const double earth_radius = 6371.01f; // mean radius of the earth [km]
 
 // A typed calendar value as a whole number: truncated toward zero, limited to the 32-bit
 // range so that the conversion is defined for any typed value, NaN taken as 0.
@@ -42,17 +43,18 @@ std::int64_t day_number(float year, float month, float day) {
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
 void conv2univ_time() {
-    if (ms.idata == 0) return;
-    ms.hourut = ms.hour;
-    if (ms.jhour != 1) {
-        ms.hourut = f32(static_cast<double>(ms.hour) - ms.zone);
+    const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
+    if (idata == 0) return;
+    ms.hourut = f32(hour);
+    if (jhour != 1) {
+        ms.hourut = f32(hour - zone);
         if (ms.hourut > 24) {
-            ms.hourut = f32(static_cast<double>(ms.hourut) - 24);
-            ms.day = f32(static_cast<double>(ms.day) + 1);
+            ms.hourut = f32(ms.hourut - 24.0);
+            ms.day = f32(ms.day + 1.0);
         }
         if (ms.hourut < 0) {
-            ms.hourut = f32(static_cast<double>(ms.hourut) + 24);
-            ms.day = f32(static_cast<double>(ms.day) - 1);
+            ms.hourut = f32(ms.hourut + 24.0);
+            ms.day = f32(ms.day - 1.0);
         }
     }
     sunpsa();
@@ -61,72 +63,66 @@ void conv2univ_time() {
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
 void sunpsa() {
+    const std::int64_t day = day_number(ms.year, ms.month, ms.day);
+    const double hourut = ms.hourut, latit = ms.latit, longit = ms.longit;
+    const double p = ms.p, tabs = ms.tabs;
+
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
     // of a quarter of a day; GMST below still follows the exact hour.
-    const float j0 = f32(static_cast<double>(day_number(ms.year, ms.month, ms.day)));
-    const float jd = f32(static_cast<double>(j0) - 0.5 + static_cast<double>(ms.hourut) / 24);
-    const float n = f32(static_cast<double>(jd) - 2451545);
-    const double dn = n;
+    const double j0 = f32(static_cast<double>(day));
+    const double jd = f32(j0 - 0.5 + hourut / 24);
+    const double n = f32(jd - 2451545);
 
     // Ecliptic coordinates [rad]: longitude of the ascending node of the moon's orbit, mean
     // longitude and mean anomaly of the sun, ecliptic longitude and obliquity.
-    const float omega = f32(2.1429 - 0.0010394594 * dn);
-    const float l = f32(4.895063 + 0.017202791698 * dn);
-    const float g = f32(6.24006 + 0.0172019699 * dn);
-    const double dg = g;
-    const double domega = omega;
-    const float lambda =
-        f32(static_cast<double>(l) + 0.03341607 * std::sin(dg) + 0.00034894 * std::sin(2 * dg) -
-            0.0001134 - 0.0000203 * std::sin(domega));
-    const float eps = f32(0.4090928 - 6.214e-9 * dn + 0.0000396 * std::cos(domega));
+    const double omega = f32(2.1429 - 0.0010394594 * n);
+    const double l = f32(4.895063 + 0.017202791698 * n);
+    const double g = f32(6.24006 + 0.0172019699 * n);
+    const double lambda = f32(l + 0.03341607 * std::sin(g) + 0.00034894 * std::sin(2 * g) -
+                              0.0001134 - 0.0000203 * std::sin(omega));
+    const double eps = f32(0.4090928 - 6.214e-9 * n + 0.0000396 * std::cos(omega));
 
     // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
-    const double sinlambda = f32(std::sin(static_cast<double>(lambda)));
-    const double deps = eps;
-    const float y = f32(std::cos(deps) * sinlambda);
-    const float x = f32(std::cos(static_cast<double>(lambda)));
-    float alpha = f32(std::atan2(static_cast<double>(y), static_cast<double>(x)));
-    if (alpha < 0) alpha = f32(static_cast<double>(alpha) + twopi);
-    const float delta = f32(std::asin(std::sin(deps) * sinlambda));
+    const double sinlambda = f32(std::sin(lambda));
+    const double y = f32(std::cos(eps) * sinlambda);
+    const double x = f32(std::cos(lambda));
+    double alpha = f32(std::atan2(y, x));
+    if (alpha < 0) alpha = f32(alpha + twopi);
+    const double delta = f32(std::asin(std::sin(eps) * sinlambda));
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
-    const float gmst = f32(6.6974243242 + 0.0657098283 * dn + static_cast<double>(ms.hourut));
-    const float lmst = f32((15 * static_cast<double>(gmst) + static_cast<double>(ms.longit)) * rad);
-    const float hour_angle = f32(static_cast<double>(lmst) - alpha);
+    const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
+    const double lmst = f32((15 * gmst + longit) * rad);
+    const double hour_angle = f32(lmst - alpha);
 
     // Geometric zenith angle [rad]. Near the zenith the rounded sines and cosines can put the
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
-    const float phi = f32(static_cast<double>(ms.latit) * rad);
-    const double cosphi = f32(std::cos(static_cast<double>(phi)));
-    const double sinphi = f32(std::sin(static_cast<double>(phi)));
-    const double cosomega = f32(std::cos(static_cast<double>(hour_angle)));
-    const double ddelta = delta;
-    double cosz = std::sin(ddelta) * sinphi + std::cos(ddelta) * (cosphi * cosomega);
+    const double phi = f32(latit * rad);
+    const double cosphi = f32(std::cos(phi));
+    const double sinphi = f32(std::sin(phi));
+    const double cosomega = f32(std::cos(hour_angle));
+    double cosz = std::sin(delta) * sinphi + std::cos(delta) * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
-    const float theta = f32(std::acos(cosz));
+    const double theta = f32(std::acos(cosz));
 
     // Parallax: the zenith angle seen from the ground rather than from the earth's centre
     // [deg].
-    const double dtheta = theta;
-    const float theta_p =
-        f32((dtheta + static_cast<double>(earth_radius) / au * std::sin(dtheta)) / rad);
+    const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
 
     // Sun-earth distance factor from the mean anomaly.
-    ms.radius = f32(1.00014 - 0.01671 * std::cos(dg) - 0.00014 * std::cos(2 * dg));
+    ms.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
 
     // Refraction [deg] of the apparent elevation e, scaled by pressure over temperature: the
     // record's station pressure [hPa] and absolute air temperature [K].
-    const float e = f32(90 - static_cast<double>(theta_p));
-    const double de = e;
-    const float f = f32(static_cast<double>(ms.p) / ms.tabs);
-    const double df = f;
-    float refr = 0;
+    const double e = f32(90 - theta_p);
+    const double f = f32(p / tabs);
+    double refr = 0;
     if (e < 15 && e >= -2.5) {
-        const double e2 = f32(de * de);
-        refr = f32(df * (0.1594 + 0.0196 * de + 0.00002 * e2) / (1 + 0.505 * de + 0.0845 * e2));
+        const double e2 = f32(e * e);
+        refr = f32(f * (0.1594 + 0.0196 * e + 0.00002 * e2) / (1 + 0.505 * e + 0.0845 * e2));
     } else if (e >= 15 && e < 90) {
-        refr = f32(0.00452 * df / std::tan(de * rad));
+        refr = f32(0.00452 * f / std::tan(e * rad));
     }
-    ms.z = f32(90 - (de + static_cast<double>(refr)));
+    ms.z = f32(90 - (e + refr));
 }
