@@ -9,7 +9,6 @@
 #include "record/results.h"
 #include "site/site.h"
 
-#include <cstdlib>
 
 // The rejection messages of the record in `ms`, once the record test has set flag2.
 static void print_rejection() {
