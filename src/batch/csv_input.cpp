@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // asked of one read
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20; // a chunk closes at a row end past this
+// The row being read and a whole read after it.
+constexpr std::size_t kBufferBytes = CsvInput::kMaxRowBytes + kReadBytes + 1;
 
 // Strict: a quote inside an unquoted cell, text after a closing quote and (at the end of the
 // input) a quoted cell left open are errors rather than read in some way of the library's
@@ -54,17 +56,17 @@ struct CsvInput::Parser {
 
 CsvInput::CsvInput(int fd, std::size_t rows_per_chunk)
     : fd_(fd), rows_per_chunk_(rows_per_chunk), parser_(std::make_unique<Parser>()),
-      buf_(kMaxRowBytes + kReadBytes + 1) {}
+      buf_(new char[kBufferBytes]) {}
 
 CsvInput::~CsvInput() = default;
 
 bool CsvInput::more() {
     if (at_end_) return false;
-    chunk_->raw.append(buf_.data() + flush_, start_ - flush_);
+    chunk_->raw.append(buf_.get() + flush_, start_ - flush_);
     // The row being read moves to the front; it is never longer than kMaxRowBytes here, so
     // a whole read fits after it.
     if (start_ > 0) {
-        std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+        std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
         end_ -= start_;
         pos_ -= start_;
         base_ += start_;
@@ -74,7 +76,7 @@ bool CsvInput::more() {
     for (;;) {
         ssize_t n;
         do {
-            n = read(fd_, buf_.data() + end_, buf_.size() - end_);
+            n = read(fd_, buf_.get() + end_, kBufferBytes - end_);
         } while (n < 0 && errno == EINTR);
         if (n <= 0) {
             if (n < 0) error_ = errno;
@@ -87,7 +89,7 @@ bool CsvInput::more() {
     }
     if (!bom_checked_) {
         bom_checked_ = true;
-        if (end_ >= 3 && std::memcmp(buf_.data(), "\xEF\xBB\xBF", 3) == 0)
+        if (end_ >= 3 && std::memcmp(buf_.get(), "\xEF\xBB\xBF", 3) == 0)
             start_ = flush_ = pos_ = 3; // a byte-order mark is no part of the first cell
     }
     return end_ > had;
@@ -95,13 +97,13 @@ bool CsvInput::more() {
 
 void CsvInput::fault_row(RowFault fault) {
     Chunk &chunk = *chunk_;
-    chunk.raw.append(buf_.data() + flush_, start_ - flush_);
+    chunk.raw.append(buf_.get() + flush_, start_ - flush_);
     flush_ = start_;
     ChunkFault f{chunk.raw.size(), line_, line_, fault};
     // The row is taken as its first line: passed over up to the first line end.
     pos_ = start_;
     for (;;) {
-        const char *b = buf_.data();
+        const char *b = buf_.get();
         while (pos_ < end_ && !line_end(b[pos_]))
             ++pos_;
         if (pos_ < end_) {
@@ -144,7 +146,7 @@ void CsvInput::quoted_row() {
             line_ += feeds;
             return;
         }
-        const char *b = buf_.data();
+        const char *b = buf_.get();
         const std::size_t stop = std::min(end_, start_ + kMaxRowBytes + 1);
         std::size_t q = pos_;
         while (q < stop && !line_end(b[q]))
@@ -187,7 +189,7 @@ bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
                 break;
             }
         }
-        const char *b = buf_.data();
+        const char *b = buf_.get();
         std::size_t i = pos_;
         bool quote = false, cut = false;
         for (; i < end_; ++i) {
@@ -219,7 +221,7 @@ bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
             if (++ends, full()) break;
         }
     }
-    chunk.raw.append(buf_.data() + flush_, start_ - flush_);
+    chunk.raw.append(buf_.get() + flush_, start_ - flush_);
     flush_ = start_;
     chunk.input_end = base_ + start_;
     chunk_ = nullptr;

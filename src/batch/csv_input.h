@@ -50,13 +50,13 @@ class CsvInput {
     int fd_;
     std::size_t rows_per_chunk_;
     std::unique_ptr<Parser> parser_;
-    std::vector<char> buf_;  // input read and not yet moved to a chunk
-    std::size_t end_ = 0;    // bytes in buf_
-    std::size_t flush_ = 0;  // start of the whole rows not yet moved to the chunk
-    std::size_t start_ = 0;  // start of the row being read
-    std::size_t pos_ = 0;    // next byte to look at
-    std::uint64_t base_ = 0; // bytes of the input before buf_
-    long line_ = 1;          // line of the input at start_
+    std::unique_ptr<char[]> buf_; // input read and not yet moved to a chunk
+    std::size_t end_ = 0;         // bytes in buf_
+    std::size_t flush_ = 0;       // start of the whole rows not yet moved to the chunk
+    std::size_t start_ = 0;       // start of the row being read
+    std::size_t pos_ = 0;         // next byte to look at
+    std::uint64_t base_ = 0;      // bytes of the input before buf_
+    long line_ = 1;               // line of the input at start_
     bool at_end_ = false;
     bool bom_checked_ = false;
     int error_ = 0;
