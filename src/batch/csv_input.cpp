@@ -168,8 +168,9 @@ void CsvInput::quoted_row() {
     }
 }
 
-// Line ends outside quotes end rows. Every line without a quote is read here at the speed of
-// a byte loop; a quote hands its row to the library.
+// Line ends outside quotes end rows. Every line without a quote, or with only plain quoted
+// cells, is read here at the speed of a byte loop; any other quote hands its row to the
+// library.
 bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
     chunk.raw.clear();
     chunk.faults.clear();
@@ -210,6 +211,18 @@ bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
                     break;
                 }
             } else if (c == '"') {
+                // A quoted cell without quotes or line ends in it, followed by a comma or a
+                // line end, is one that the library reads the same way: passed over here.
+                // Any other quote hands its row to the library.
+                if (i == start_ || b[i - 1] == ',') {
+                    std::size_t j = i + 1;
+                    while (j < end_ && b[j] != '"' && !line_end(b[j]))
+                        ++j;
+                    if (j + 1 < end_ && b[j] == '"' && (b[j + 1] == ',' || line_end(b[j + 1]))) {
+                        i = j;
+                        continue;
+                    }
+                }
                 quote = true;
                 break;
             }
