@@ -8,9 +8,11 @@
 
 namespace {
 
-constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // asked of one read
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // most asked of one read
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20; // a chunk closes at a row end past this
-// The row being read and a whole read after it.
+// The buffer starts small and grows while the row being read takes half of it, up to the
+// longest row and a whole read after it.
+constexpr std::size_t kFirstBufferBytes = std::size_t{64} << 10;
 constexpr std::size_t kBufferBytes = CsvInput::kMaxRowBytes + kReadBytes + 1;
 
 // Strict: a quote inside an unquoted cell, text after a closing quote and (at the end of the
@@ -56,7 +58,7 @@ struct CsvInput::Parser {
 
 CsvInput::CsvInput(int fd, std::size_t rows_per_chunk)
     : fd_(fd), rows_per_chunk_(rows_per_chunk), parser_(std::make_unique<Parser>()),
-      buf_(new char[kBufferBytes]) {}
+      buf_(new char[kFirstBufferBytes]), size_(kFirstBufferBytes) {}
 
 CsvInput::~CsvInput() = default;
 
@@ -64,7 +66,7 @@ bool CsvInput::more() {
     if (at_end_) return false;
     chunk_->raw.append(buf_.get() + flush_, start_ - flush_);
     // The row being read moves to the front; it is never longer than kMaxRowBytes here, so
-    // a whole read fits after it.
+    // that in the largest buffer a whole read fits after it.
     if (start_ > 0) {
         std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
         end_ -= start_;
@@ -72,11 +74,18 @@ bool CsvInput::more() {
         base_ += start_;
         start_ = flush_ = 0;
     }
+    if (end_ > size_ / 2 && size_ < kBufferBytes) {
+        const std::size_t size = std::min(2 * size_, kBufferBytes);
+        std::unique_ptr<char[]> grown(new char[size]);
+        std::memcpy(grown.get(), buf_.get(), end_);
+        buf_ = std::move(grown);
+        size_ = size;
+    }
     const std::size_t had = end_;
     for (;;) {
         ssize_t n;
         do {
-            n = read(fd_, buf_.get() + end_, kBufferBytes - end_);
+            n = read(fd_, buf_.get() + end_, std::min(size_ - end_, kReadBytes));
         } while (n < 0 && errno == EINTR);
         if (n <= 0) {
             if (n < 0) error_ = errno;

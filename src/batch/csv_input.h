@@ -51,6 +51,7 @@ class CsvInput {
     std::size_t rows_per_chunk_;
     std::unique_ptr<Parser> parser_;
     std::unique_ptr<char[]> buf_; // input read and not yet moved to a chunk
+    std::size_t size_;            // bytes of buf_
     std::size_t end_ = 0;         // bytes in buf_
     std::size_t flush_ = 0;       // start of the whole rows not yet moved to the chunk
     std::size_t start_ = 0;       // start of the row being read
