@@ -3,6 +3,7 @@
 #include "batch/csv_input.h"
 #include "batch_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,16 +13,35 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Each row as "line:cells joined by |", a fault row as "line:quotes" or "line:length".
-std::vector<std::string> rows_read(const std::string &input, std::size_t rows_per_chunk) {
+// Each row as "line:cells joined by |", a fault row as "line:quotes" or "line:length"; the
+// input read from a file, or with `piece` > 0 from a pipe written `piece` bytes at a time.
+std::vector<std::string> rows_read(const std::string &input, std::size_t rows_per_chunk,
+                                   std::size_t piece = 0) {
     const std::string dir = make_temp_dir();
-    write_file(dir + "/in.csv", input);
-    const int fd = open((dir + "/in.csv").c_str(), O_RDONLY);
+    int fd = -1, to_pipe = -1;
+    std::thread writer;
+    if (piece == 0) {
+        write_file(dir + "/in.csv", input);
+        fd = open((dir + "/in.csv").c_str(), O_RDONLY);
+    } else {
+        int ends[2];
+        if (pipe(ends) != 0) return {};
+        fd = ends[0];
+        to_pipe = ends[1];
+        writer = std::thread([&input, piece, to_pipe] {
+            for (std::size_t at = 0; at < input.size(); at += piece) {
+                const std::size_t n = std::min(piece, input.size() - at);
+                if (write(to_pipe, input.data() + at, n) != static_cast<ssize_t>(n)) break;
+            }
+            close(to_pipe);
+        });
+    }
     std::vector<std::string> rows;
     {
         CsvInput in(fd, rows_per_chunk);
@@ -38,13 +58,15 @@ std::vector<std::string> rows_read(const std::string &input, std::size_t rows_pe
                        });
         }
     }
+    if (writer.joinable()) writer.join();
     close(fd);
     remove_tree(dir);
     return rows;
 }
 
-// What a row is does not depend on where the chunks are cut: every row is read the same way
-// with chunks of one line end, of three and of 1024. A row the CSV reader does not accept is
+// What a row is does not depend on where the chunks are cut or on how the reads cut the
+// input: every row is read the same way with chunks of one line end, of three and of 1024,
+// and from a pipe written a few bytes at a time. A row the CSV reader does not accept is
 // one fault row, its first line, and the next line is read afresh.
 TEST(BatchReading, RowsAndFaultRowsWhateverTheChunks) {
     const std::size_t max = CsvInput::kMaxRowBytes;
@@ -96,6 +118,7 @@ TEST(BatchReading, RowsAndFaultRowsWhateverTheChunks) {
         }
         EXPECT_EQ(rows_read(c.input, 1), by_1024) << c.name;
         EXPECT_EQ(rows_read(c.input, 3), by_1024) << c.name;
+        EXPECT_EQ(rows_read(c.input, 1024, 7), by_1024) << c.name;
     }
     // The last case: its first line is a fault row, each "y" line a row of its own, and the
     // closing quote opens a cell that the input leaves open.
@@ -136,7 +159,7 @@ TEST(BatchReading, EveryInputRowGivesOneOutputRow) {
     for (const auto &f : faults)
         if (f.first != 1501)
             messages += "clearsky-batch: line " + std::to_string(f.first + 2) +
-                        ": quotes that do not enclose a cell; the row is taken as this one line\n";
+                        ": quotes that do not enclose a cell; the row is taken as its first line\n";
 
     ProgramRun good = run_batch({}, clean);
     ASSERT_EQ(good.status, 0);
@@ -170,7 +193,7 @@ TEST(BatchReading, ByteOrderMarkBeforeAQuotedHeader) {
     ProgramRun bad = run_batch({}, "z,\"beta\"x,w\n30,0.1,1.5\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "clearsky-batch: the header row of standard input cannot be read: quotes "
-                       "that do not enclose a cell; the row is taken as this one line\n");
+                       "that do not enclose a cell\n");
 }
 
 // Runs the program on `input` through a pipe, output to the null device, and reads its peak

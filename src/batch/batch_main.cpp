@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
             return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
         if (in.header_fault() != RowFault::none)
             return usage_error("the header row of " + input_name +
-                               " cannot be read: " + fault_message(in.header_fault()));
+                               " cannot be read: " + fault_reason(in.header_fault()));
         return usage_error(input_name + " has no header row");
     }
 

@@ -275,10 +275,9 @@ const char *fault_status(RowFault fault) {
     return fault == RowFault::length ? "row length" : "quotes";
 }
 
-const char *fault_message(RowFault fault) {
-    if (fault == RowFault::length)
-        return "a row longer than 1048576 bytes; taken as its first line";
-    return "quotes that do not enclose a cell; the row is taken as this one line";
+const char *fault_reason(RowFault fault) {
+    return fault == RowFault::length ? "a row longer than 1048576 bytes"
+                                     : "quotes that do not enclose a cell";
 }
 
 namespace {

@@ -92,6 +92,6 @@ class RowHandler {
 // to `handler`. Blank lines are passed over; blanks belong to the cells.
 void split_rows(const Chunk &chunk, RowHandler handler);
 
-// The status word of a fault row ("quotes", "row length") and the text of its message.
+// The status word of a fault row ("quotes", "row length"), and what is wrong with it.
 const char *fault_status(RowFault fault);
-const char *fault_message(RowFault fault);
+const char *fault_reason(RowFault fault);

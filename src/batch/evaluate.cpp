@@ -106,8 +106,8 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         status = "invalid: ";
         status += fault_status(fault);
         message_head(chunk.messages, line);
-        chunk.messages += fault_message(fault);
-        chunk.messages += '\n';
+        chunk.messages += fault_reason(fault);
+        chunk.messages += "; the row is taken as its first line\n";
     } else if (cells.size() != plan.columns) {
         invalid = true;
         status = "invalid: ";
