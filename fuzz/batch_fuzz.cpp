@@ -35,8 +35,8 @@ namespace {
 
 // The forms on which the time parser of today and the reference may disagree until the
 // parser is replaced by the strict one: offsets out of range (hours past 23, minutes past 59),
-// fields of fewer digits than the grammar's, a signed year, and a clock time that ends in a
-// colon. Set to
+// fields of fewer digits than the grammar's, a sign before a field ("2008-06-+21"), and a
+// clock time that ends in a colon. Set to
 // true once the strict parser is in.
 constexpr bool kStrictTimeParser = false;
 
@@ -225,17 +225,21 @@ struct RefTime {
 };
 
 // With `strict` false, the grammar as today's parser reads it (see kStrictTimeParser): fields
-// of fewer digits, a sign before the year, and offsets of any hours and minutes.
+// of fewer digits, a sign before a field, and offsets of any hours and minutes.
 NOT_COVERED bool reference_time(std::string_view s, RefTime &t, bool strict = true) {
     s = trim_blanks(s);
     std::size_t at = 0;
-    // A field of `n` digits (1 to `n` when not strict) at `at`, then `sep` unless it is 0.
+    // A field of `n` digits (1 to `n` after an optional sign when not strict) at `at`, then
+    // `sep` unless it is 0.
     auto field = [&](std::size_t n, char sep, int &v) {
+        bool minus = false;
+        if (!strict && at < s.size() && (s[at] == '+' || s[at] == '-')) minus = s[at++] == '-';
         std::size_t k = 0;
         v = 0;
         while (k < n && at + k < s.size() && s[at + k] >= '0' && s[at + k] <= '9')
             v = v * 10 + (s[at + k++] - '0');
         if (k == 0 || (strict && k != n)) return false;
+        if (minus) v = -v;
         at += k;
         if (sep == 0) return true;
         if (at >= s.size() || s[at] != sep) return false;
@@ -243,8 +247,6 @@ NOT_COVERED bool reference_time(std::string_view s, RefTime &t, bool strict = tr
         return true;
     };
     int hour, minute, second = 0;
-    bool west = false;
-    if (!strict && !s.empty() && (s[0] == '+' || s[0] == '-')) west = s[at++] == '-';
     if (!field(4, '-', t.year) || !field(2, '-', t.month) || !field(2, 'T', t.day) ||
         !field(2, ':', hour) || !field(2, 0, minute))
         return false;
@@ -252,11 +254,10 @@ NOT_COVERED bool reference_time(std::string_view s, RefTime &t, bool strict = tr
         ++at;
         if (!field(2, 0, second)) return false;
     }
-    if (west) t.year = -t.year;
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int y = t.year < 0 ? -t.year : t.year;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (t.month < 1 || t.month > 12 || t.day < 1 ||
+    if (t.month < 1 || t.month > 12 || t.day < 1 || hour < 0 || minute < 0 || second < 0 ||
         t.day > days[t.month - 1] + (t.month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 ||
         second > 59)
         return false;
@@ -277,8 +278,8 @@ NOT_COVERED bool reference_time(std::string_view s, RefTime &t, bool strict = tr
     return true;
 }
 
-// Forms on which today's parser may differ from the strict grammar: those that the loose one
-// reads, and a clock time that ends in a colon ("12:00:").
+// Forms that today's parser may read although the strict grammar does not: those that the
+// loose one reads, and a clock time that ends in a colon ("12:00:").
 NOT_COVERED bool awaiting_strict_parser(std::string_view s) {
     if (kStrictTimeParser) return false;
     RefTime loose{};
@@ -312,10 +313,11 @@ NOT_COVERED void check_time(const std::string &cell) {
     RefTime want{};
     const bool read = parse_iso_time(cell, got);
     const bool valid = reference_time(cell, want);
-    if (read != valid) {
+    if (read && !valid) {
         if (awaiting_strict_parser(cell)) return;
-        fail(read ? "a time read that is not valid" : "a valid time not read", cell);
+        fail("a time read that is not valid", cell);
     }
+    if (valid && !read) fail("a valid time not read", cell);
     if (!read) return;
     const float hour = static_cast<float>(want.seconds / 3600.0);
     const float offset = static_cast<float>(want.offset_minutes / 60.0);
