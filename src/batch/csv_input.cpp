@@ -27,6 +27,9 @@ int no_blanks(unsigned char) {
 void init_parser(csv_parser &p) {
     csv_init(&p, kParseOptions);
     csv_set_space_func(&p, no_blanks);
+    // The library grows its cell buffer by this much at a time (128 bytes unless told), so
+    // that a cell of n bytes costs n * n / step bytes of copying.
+    csv_set_blk_size(&p, std::size_t{64} << 10);
 }
 
 bool line_end(char c) {
