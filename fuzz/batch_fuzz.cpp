@@ -354,12 +354,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The input as the rows of a table under one of the headers.
     if (size == 0) return 0;
+    // The same rows under each header: the first byte chooses it, the others are the rows.
+    const std::string body(text.substr(1));
+    const std::vector<Row> body_rows = reference_rows(std::string("x\n") + body);
     bool unsafe = false;
-    for (const Row &row : want)
+    for (const Row &row : body_rows)
         for (const std::string &cell : row.cells)
             unsafe = unsafe || unsafe_for_todays_parser(cell);
     const std::size_t which = unsafe && data[0] % 3 == 1 ? 0 : data[0] % 3;
-    const std::string table = std::string(kHeaders[which]) + std::string(text.substr(1));
+    const std::string table = std::string(kHeaders[which]) + body;
     std::vector<std::string> header;
     CsvInput head(text_fd(table), 1024);
     if (!head.read_header(header)) fail("the header row is not read", table);
