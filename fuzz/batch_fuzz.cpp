@@ -33,11 +33,12 @@
 
 namespace {
 
-// The forms on which the time parser of today and the reference may disagree until the
-// parser is replaced by the strict one: offsets out of range (hours past 23, minutes past 59),
-// fields of fewer digits than the grammar's, a sign before a field ("2008-06-+21"), and a
-// clock time that ends in a colon. Set to
-// true once the strict parser is in.
+// Today's time parser is to be replaced by a strict one. Until then it may read forms that
+// the strict grammar does not (offsets out of range, hours past 23 or minutes past 59; fields
+// of fewer digits than the grammar's; a sign before a field, "2008-06-+21"; a clock time
+// that ends in a colon), and it is not given the forms that lead the date library into
+// undefined behaviour (see unsafe_for_todays_parser). Set to true once the strict parser is
+// in: then every difference from the grammar is a finding.
 constexpr bool kStrictTimeParser = false;
 
 #define NOT_COVERED __attribute__((no_sanitize("coverage")))
