@@ -28,22 +28,25 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs the fuzz target for SECONDS seconds (clang++-14 with libFuzzer, installed when missing).
-# New inputs that reach new code are kept in $(FUZZ_BUILD)/corpus, a finding is written to
-# $(FUZZ_BUILD)/ as a file named crash-*, timeout-* or leak-*; FUZZ_FLAGS passes more
-# libFuzzer options, such as -jobs=4 -workers=4.
+# Runs each fuzz target for SECONDS seconds (clang++-14 with libFuzzer, installed when
+# missing): clearsky_fuzz on whole console runs, then clearsky_batch_fuzz on the table
+# program's reader. New inputs that reach new code are kept in $(FUZZ_BUILD)/corpus and
+# $(FUZZ_BUILD)/batch-corpus, a finding is written to $(FUZZ_BUILD)/ as a file named crash-*,
+# timeout-* or leak-*; FUZZ_FLAGS passes more libFuzzer options, such as -jobs=4 -workers=4.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 SECONDS ?= 60
 FUZZ_FLAGS ?=
+FUZZ_RUN = -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
+	-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS)
 fuzz:
 	@bash scripts/deps.sh clang-14 libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
 		-DCLEARSKY_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target clearsky_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	./$(FUZZ_BUILD)/clearsky_fuzz -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
-		-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS) $(FUZZ_BUILD)/corpus fuzz/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target clearsky_fuzz clearsky_batch_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/batch-corpus
+	./$(FUZZ_BUILD)/clearsky_fuzz $(FUZZ_RUN) $(FUZZ_BUILD)/corpus fuzz/corpus
+	./$(FUZZ_BUILD)/clearsky_batch_fuzz $(FUZZ_RUN) $(FUZZ_BUILD)/batch-corpus fuzz/batch_corpus
 
 # Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
 # Debian libbenchmark-dev), a piped run of the console program, and rows per second of the

@@ -68,10 +68,11 @@ int main(int argc, char **argv) {
     if (!in.read_header(header)) {
         if (in.read_error() != 0)
             return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
+        if (in.header_fault() != RowFault::none)
+            return usage_error("the header row of " + input_name +
+                               " cannot be read: " + fault_reason(in.header_fault()));
         return usage_error(input_name + " has no header row");
     }
-    // A byte-order mark in front of the first name is not part of it.
-    if (header[0].compare(0, 3, "\xEF\xBB\xBF") == 0) header[0].erase(0, 3);
 
     Plan plan;
     std::string error;

@@ -2,68 +2,267 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csv.h>
 #include <unistd.h>
 
-CsvInput::CsvInput(int fd, std::size_t rows_per_chunk)
-    : fd_(fd), rows_per_chunk_(rows_per_chunk), block_(1 << 20) {}
+namespace {
 
-bool CsvInput::fill() {
-    if (at_end_) return false;
-    ssize_t n;
-    do {
-        n = read(fd_, block_.data(), block_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-        if (n < 0) error_ = errno;
-        at_end_ = true;
-        return false;
-    }
-    pos_ = 0;
-    len_ = static_cast<std::size_t>(n);
-    return true;
+constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // most asked of one read
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20; // a chunk closes at a row end past this
+// The buffer starts small and grows while the row being read takes half of it, up to the
+// longest row and a whole read after it.
+constexpr std::size_t kFirstBufferBytes = std::size_t{64} << 10;
+constexpr std::size_t kBufferBytes = CsvInput::kMaxRowBytes + kReadBytes + 1;
+
+// Strict: a quote inside an unquoted cell, text after a closing quote and (at the end of the
+// input) a quoted cell left open are errors rather than read in some way of the library's
+// own. Every unquoted line end is reported, so that lines can be counted.
+constexpr unsigned char kParseOptions = CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL;
+
+int no_blanks(unsigned char) {
+    return 0;
 }
 
-// A line feed ends a row unless it lies inside quotes; inside a quoted cell a quote is
-// doubled, so counting quotes tells which.
-bool CsvInput::take_rows(std::string &raw, std::size_t rows, long &first_line) {
-    raw.clear();
-    first_line = line_;
+void init_parser(csv_parser &p) {
+    csv_init(&p, kParseOptions);
+    csv_set_space_func(&p, no_blanks);
+    // The library grows its cell buffer by this much at a time (128 bytes unless told), so
+    // that a cell of n bytes costs n * n / step bytes of copying.
+    csv_set_blk_size(&p, std::size_t{64} << 10);
+}
+
+bool line_end(char c) {
+    return c == '\n' || c == '\r';
+}
+
+} // namespace
+
+// The reading thread's parser: it only learns where each row ends.
+struct CsvInput::Parser {
+    csv_parser p{};
+    bool row_ended = false;
+
+    Parser() { init_parser(p); }
+    ~Parser() { csv_free(&p); }
+    // Back to the start of a row after an error, which the library does not clear.
+    void reset() {
+        csv_free(&p);
+        init_parser(p);
+    }
+    static void on_cell(void *, std::size_t, void *) {}
+    static void on_row_end(int, void *self) { static_cast<Parser *>(self)->row_ended = true; }
+    // Reads `n` bytes; false on an error.
+    bool parse(const char *s, std::size_t n) {
+        return csv_parse(&p, s, n, on_cell, on_row_end, this) == n && csv_error(&p) == CSV_SUCCESS;
+    }
+    bool finish() { return csv_fini(&p, on_cell, on_row_end, this) == 0; }
+};
+
+CsvInput::CsvInput(int fd, std::size_t rows_per_chunk)
+    : fd_(fd), rows_per_chunk_(rows_per_chunk), parser_(std::make_unique<Parser>()),
+      buf_(new char[kFirstBufferBytes]), size_(kFirstBufferBytes) {}
+
+CsvInput::~CsvInput() = default;
+
+bool CsvInput::more() {
+    if (at_end_) return false;
+    chunk_->raw.append(buf_.get() + flush_, start_ - flush_);
+    // The row being read moves to the front; it is never longer than kMaxRowBytes here, so
+    // that in the largest buffer a whole read fits after it.
+    if (start_ > 0) {
+        std::memmove(buf_.get(), buf_.get() + start_, end_ - start_);
+        end_ -= start_;
+        pos_ -= start_;
+        base_ += start_;
+        start_ = flush_ = 0;
+    }
+    if (end_ > size_ / 2 && size_ < kBufferBytes) {
+        const std::size_t size = std::min(2 * size_, kBufferBytes);
+        std::unique_ptr<char[]> grown(new char[size]);
+        std::memcpy(grown.get(), buf_.get(), end_);
+        buf_ = std::move(grown);
+        size_ = size;
+    }
+    const std::size_t had = end_;
+    for (;;) {
+        ssize_t n;
+        do {
+            n = read(fd_, buf_.get() + end_, std::min(size_ - end_, kReadBytes));
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            if (n < 0) error_ = errno;
+            at_end_ = true;
+            break;
+        }
+        end_ += static_cast<std::size_t>(n);
+        // The first three bytes decide whether the input begins with a byte-order mark.
+        if (bom_checked_ || end_ >= 3) break;
+    }
+    if (!bom_checked_) {
+        bom_checked_ = true;
+        if (end_ >= 3 && std::memcmp(buf_.get(), "\xEF\xBB\xBF", 3) == 0)
+            start_ = flush_ = pos_ = 3; // a byte-order mark is no part of the first cell
+    }
+    return end_ > had;
+}
+
+void CsvInput::fault_row(RowFault fault) {
+    Chunk &chunk = *chunk_;
+    chunk.raw.append(buf_.get() + flush_, start_ - flush_);
+    flush_ = start_;
+    ChunkFault f{chunk.raw.size(), line_, line_, fault};
+    // The row is taken as its first line: passed over up to the first line end.
+    pos_ = start_;
+    for (;;) {
+        const char *b = buf_.get();
+        while (pos_ < end_ && !line_end(b[pos_]))
+            ++pos_;
+        if (pos_ < end_) {
+            if (b[pos_] == '\n') ++line_;
+            ++pos_;
+            break;
+        }
+        start_ = flush_ = pos_; // nothing of a fault row is kept
+        if (!more()) break;
+    }
+    start_ = flush_ = pos_;
+    f.next_line = line_;
+    chunk.faults.push_back(f);
+}
+
+// Feeds the library the row from start_ piece by piece, each up to a line end, until the
+// row ends. An error, a row longer than kMaxRowBytes, or a quoted cell still open at the end
+// of the input make it a fault row. No byte past the bound is fed, so that which of the two
+// faults a row has does not depend on how the reads cut the input.
+void CsvInput::quoted_row() {
+    Parser &parser = *parser_;
+    pos_ = start_;
+    long feeds = 0; // line feeds fed in this row
+    for (;;) {
+        const std::size_t cap = start_ + kMaxRowBytes + 1;
+        if (pos_ == cap) {
+            parser.reset();
+            fault_row(RowFault::length);
+            return;
+        }
+        if (pos_ == end_ && !more()) {
+            // The end of the input: the row ends here, unless a quoted cell is still open.
+            parser.row_ended = false;
+            if (!parser.finish()) {
+                parser.reset();
+                fault_row(RowFault::quotes);
+                return;
+            }
+            start_ = end_;
+            line_ += feeds;
+            return;
+        }
+        const char *b = buf_.get();
+        const std::size_t stop = std::min(end_, start_ + kMaxRowBytes + 1);
+        std::size_t q = pos_;
+        while (q < stop && !line_end(b[q]))
+            ++q;
+        const std::size_t n = q < stop ? q + 1 - pos_ : q - pos_;
+        parser.row_ended = false;
+        if (!parser.parse(b + pos_, n)) {
+            parser.reset();
+            fault_row(RowFault::quotes);
+            return;
+        }
+        if (q < stop && b[q] == '\n') ++feeds;
+        pos_ += n;
+        if (parser.row_ended) {
+            start_ = pos_;
+            line_ += feeds;
+            return;
+        }
+    }
+}
+
+// Line ends outside quotes end rows. Every line without a quote, or with only plain quoted
+// cells, is read here at the speed of a byte loop; any other quote hands its row to the
+// library.
+bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
+    chunk.raw.clear();
+    chunk.faults.clear();
+    chunk.first_line = line_;
+    chunk_ = &chunk;
     std::size_t ends = 0;
-    while (ends < rows && (pos_ < len_ || fill())) {
-        const char *b = block_.data();
-        std::size_t i = pos_;
-        for (; i < len_; ++i) {
-            const char c = b[i];
-            if (c == '"') {
-                quoted_ = !quoted_;
-            } else if (c == '\n') {
-                ++line_;
-                if (!quoted_ && ++ends == rows) {
-                    ++i;
-                    break;
-                }
+    auto full = [&] { return ends >= rows || chunk.raw.size() + (start_ - flush_) >= kChunkBytes; };
+    for (;;) {
+        if (pos_ == end_) {
+            if (pos_ - start_ > kMaxRowBytes) {
+                fault_row(RowFault::length);
+                if (++ends, full()) break;
+                continue;
+            }
+            if (!more()) {
+                start_ = pos_ = end_; // a last row without a line end
+                break;
             }
         }
-        raw.append(b + pos_, i - pos_);
-        taken_ += i - pos_;
+        const char *b = buf_.get();
+        std::size_t i = pos_;
+        bool quote = false, cut = false;
+        for (; i < end_; ++i) {
+            const char c = b[i];
+            if (static_cast<unsigned char>(c) > '"') continue;
+            if (c == '\n' || c == '\r') {
+                if (i - start_ > kMaxRowBytes) {
+                    fault_row(RowFault::length); // passes over the line end at i
+                    i = pos_ - 1;
+                } else {
+                    if (c == '\n') ++line_;
+                    start_ = i + 1;
+                }
+                ++ends;
+                if (full()) {
+                    ++i;
+                    cut = true;
+                    break;
+                }
+            } else if (c == '"') {
+                // A quoted cell without quotes or line ends in it, followed by a comma or a
+                // line end, is one that the library reads the same way: passed over here.
+                // Any other quote hands its row to the library.
+                if (i == start_ || b[i - 1] == ',') {
+                    std::size_t j = i + 1;
+                    while (j < end_ && b[j] != '"' && !line_end(b[j]))
+                        ++j;
+                    if (j + 1 < end_ && b[j] == '"' && (b[j + 1] == ',' || line_end(b[j + 1]))) {
+                        i = j;
+                        continue;
+                    }
+                }
+                quote = true;
+                break;
+            }
+        }
         pos_ = i;
+        if (cut) break;
+        if (quote) {
+            quoted_row();
+            if (++ends, full()) break;
+        }
     }
-    return !raw.empty();
+    chunk.raw.append(buf_.get() + flush_, start_ - flush_);
+    flush_ = start_;
+    chunk.input_end = base_ + start_;
+    chunk_ = nullptr;
+    return !chunk.raw.empty() || !chunk.faults.empty();
 }
 
 bool CsvInput::read_header(std::vector<std::string> &names) {
-    std::string raw;
-    long line = 0;
+    Chunk chunk;
     names.clear();
-    while (names.empty() && take_rows(raw, 1, line)) {
-        split_rows(
-            raw, line,
-            [](void *context, const std::vector<std::string_view> &cells, long) {
-                auto &to = *static_cast<std::vector<std::string> *>(context);
-                to.assign(cells.begin(), cells.end());
-            },
-            &names);
+    while (names.empty() && header_fault_ == RowFault::none && take_rows(chunk, 1)) {
+        split_rows(chunk, [&](const std::vector<std::string_view> &cells, long, RowFault fault) {
+            if (fault != RowFault::none)
+                header_fault_ = fault;
+            else if (names.empty())
+                names.assign(cells.begin(), cells.end());
+        });
     }
     return !names.empty();
 }
@@ -72,26 +271,28 @@ bool CsvInput::next_chunk(Chunk &chunk) {
     chunk.out.clear();
     chunk.messages.clear();
     chunk.rows = chunk.invalid = 0;
-    if (!take_rows(chunk.raw, rows_per_chunk_, chunk.first_line)) return false;
-    chunk.input_end = taken_;
-    return true;
+    return take_rows(chunk, rows_per_chunk_);
+}
+
+const char *fault_status(RowFault fault) {
+    return fault == RowFault::length ? "row length" : "quotes";
+}
+
+const char *fault_reason(RowFault fault) {
+    return fault == RowFault::length ? "a row longer than 1048576 bytes"
+                                     : "quotes that do not enclose a cell";
 }
 
 namespace {
 
 struct Splitter {
     RowHandler handler;
-    void *context;
     long line;                     // line the parser has reached
     long row_line = 0;             // line on which the current row began
     std::string text;              // the current row's cells, one after another
     std::vector<std::size_t> ends; // end of each of its cells in `text`
     std::vector<std::string_view> cells;
 };
-
-int no_blanks(unsigned char) {
-    return 0;
-}
 
 void on_cell(void *s, std::size_t n, void *data) {
     Splitter &sp = *static_cast<Splitter *>(data);
@@ -112,21 +313,30 @@ void on_row_end(int c, void *data) {
         sp.cells.emplace_back(sp.text.data() + begin, end - begin);
         begin = end;
     }
-    sp.handler(sp.context, sp.cells, sp.row_line);
+    sp.handler(sp.cells, sp.row_line, RowFault::none);
     sp.text.clear();
     sp.ends.clear();
 }
 
 } // namespace
 
-void split_rows(const std::string &raw, long first_line, RowHandler handler, void *context) {
-    Splitter sp{handler, context, first_line, 0, {}, {}, {}};
+void split_rows(const Chunk &chunk, RowHandler handler) {
+    Splitter sp{handler, chunk.first_line, 0, {}, {}, {}};
     csv_parser parser{};
-    // Every unquoted line end is reported, so that lines can be counted; a row ends at the
-    // first one, and the empty rows of the others are passed over.
-    csv_init(&parser, CSV_REPALL_NL);
-    csv_set_space_func(&parser, no_blanks);
-    csv_parse(&parser, raw.data(), raw.size(), on_cell, on_row_end, &sp);
-    csv_fini(&parser, on_cell, on_row_end, &sp);
+    init_parser(parser);
+    // The rows between fault rows, each run read from the start of a row: the reading thread
+    // has found that the library accepts them.
+    std::size_t at = 0;
+    for (std::size_t f = 0;; ++f) {
+        const std::size_t stop = f < chunk.faults.size() ? chunk.faults[f].at : chunk.raw.size();
+        csv_parse(&parser, chunk.raw.data() + at, stop - at, on_cell, on_row_end, &sp);
+        csv_fini(&parser, on_cell, on_row_end, &sp);
+        if (f == chunk.faults.size()) break;
+        const ChunkFault &fault = chunk.faults[f];
+        sp.cells.clear();
+        handler(sp.cells, fault.line, fault.fault);
+        sp.line = fault.next_line;
+        at = stop;
+    }
     csv_free(&parser);
 }

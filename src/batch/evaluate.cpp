@@ -61,8 +61,8 @@ struct RowContext {
     std::string status;
 };
 
-void evaluate_row(void *context, const std::vector<std::string_view> &cells, long line) {
-    RowContext &rc = *static_cast<RowContext *>(context);
+void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, long line,
+                  RowFault fault) {
     const Plan &plan = rc.plan;
     Chunk &chunk = rc.chunk;
     std::string &status = rc.status;
@@ -77,7 +77,14 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
 
     status.clear();
     bool invalid = false;
-    if (cells.size() != plan.columns) {
+    if (fault != RowFault::none) {
+        invalid = true;
+        status = "invalid: ";
+        status += fault_status(fault);
+        message_head(chunk.messages, line);
+        chunk.messages += fault_reason(fault);
+        chunk.messages += "; the row is taken as its first line\n";
+    } else if (cells.size() != plan.columns) {
         invalid = true;
         status = "invalid: ";
         append_number(status, static_cast<long>(cells.size()));
@@ -170,5 +177,6 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
 void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     chunk.out.reserve(chunk.raw.size() * 2 + 64 * 1024);
     RowContext context{plan, chunk, {}};
-    split_rows(chunk.raw, chunk.first_line, evaluate_row, &context);
+    split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
+                                 RowFault fault) { evaluate_row(context, cells, line, fault); });
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,12 +58,32 @@ struct Slot {
 
 class Pool {
   public:
+    // Starts the reading thread and up to `jobs` workers. The system may refuse threads (a
+    // limit on memory or on processes): the run then goes on with the workers that started,
+    // or without the pool, on the calling thread alone, when the reader or every worker was
+    // refused. The reader waits for the word to go, so that no row is read before then.
     Pool(CsvInput &in, const Plan &plan, unsigned jobs)
         : in_(in), plan_(plan), max_in_flight_(4 * static_cast<std::size_t>(jobs)) {
-        for (unsigned i = 0; i < jobs; ++i)
-            workers_.emplace_back([this] { work(); });
-        reader_ = std::thread([this] { read(); });
+        try {
+            reader_ = std::thread([this] { read(); });
+            for (unsigned i = 0; i < jobs; ++i)
+                workers_.emplace_back([this] { work(); });
+        } catch (const std::exception &) {
+            // Whatever started is used.
+        }
+        if (!reader_.joinable() || workers_.empty()) {
+            stop();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            go_ = true;
+        }
+        space_cv_.notify_one();
     }
+
+    bool started() const { return go_; }
+    std::size_t workers() const { return workers_.size(); }
 
     // Runs on the calling thread: writes the chunks as they are done, in input order.
     void write(int out_fd, RunCount &count, Progress &progress) {
@@ -89,10 +110,30 @@ class Pool {
         reader_.join();
         for (std::thread &w : workers_)
             w.join();
+        workers_.clear();
     }
 
   private:
+    // Ends the threads of a pool that cannot run, before any row is read.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            input_end_ = true;
+        }
+        work_cv_.notify_all();
+        space_cv_.notify_all();
+        if (reader_.joinable()) reader_.join();
+        for (std::thread &w : workers_)
+            w.join();
+        workers_.clear();
+    }
+
     void read() {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            space_cv_.wait(lock, [this] { return go_ || input_end_; });
+            if (!go_) return;
+        }
         for (;;) {
             std::unique_ptr<Chunk> chunk;
             {
@@ -149,6 +190,7 @@ class Pool {
     std::deque<Slot *> work_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_; // written chunks, for reuse
     std::size_t in_flight_ = 0;
+    bool go_ = false; // the pool runs: the reader may read
     bool input_end_ = false;
     std::thread reader_;
     std::vector<std::thread> workers_;
@@ -158,15 +200,23 @@ class Pool {
 
 RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress) {
     RunCount count;
-    if (jobs <= 1) {
-        Chunk chunk;
-        while (in.next_chunk(chunk)) {
-            evaluate_chunk(plan, chunk);
-            write_chunk(chunk, out_fd, count, progress);
-        }
-    } else {
+    if (jobs > 1) {
         Pool pool(in, plan, jobs);
-        pool.write(out_fd, count, progress);
+        if (pool.started()) {
+            if (pool.workers() < jobs)
+                std::fprintf(stderr, "clearsky-batch: note: %zu of %u threads could be started\n",
+                             pool.workers(), jobs);
+            pool.write(out_fd, count, progress);
+            progress.clear();
+            return count;
+        }
+        std::fprintf(stderr, "clearsky-batch: note: no thread could be started; the rows are "
+                             "evaluated on the main thread\n");
+    }
+    Chunk chunk;
+    while (in.next_chunk(chunk)) {
+        evaluate_chunk(plan, chunk);
+        write_chunk(chunk, out_fd, count, progress);
     }
     progress.clear();
     return count;
