@@ -3,7 +3,9 @@
 # same records: one with date columns (year,month,day,hour), one with an ISO `time` column.
 # The sun's position is derived for every row. Each table runs on one thread and on every
 # core; each figure is the median of three runs, the runs of both tables interleaved so that
-# a change in the machine's load touches both alike.
+# a change in the machine's load touches both alike. As a yardstick for the threads, as many
+# separate one-thread runs of the time table as there are cores run side by side: their rate
+# in all is what the machine itself gives to independent work.
 # Usage: bench/batch_rows.sh [path of clearsky-batch]
 # Environment: ROWS (default 1000000), JOBS (threads of the second figure, default nproc),
 # REPEAT (runs per figure, default 3).
@@ -39,6 +41,18 @@ run() { # table jobs -> rows per second of one run
     awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
 }
 
+runs() { # table copies -> rows per second of `copies` one-thread runs side by side, in all
+    local start end
+    start=$(date +%s.%N)
+    for _ in $(seq "$2"); do
+        "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs 1 \
+            "$work/$1.csv" >/dev/null &
+    done
+    wait
+    end=$(date +%s.%N)
+    awk -v n="$((rows * $2))" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
+}
+
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A rates
@@ -48,18 +62,23 @@ for _ in $(seq "$repeat"); do
             rates[$table,$jobs]="${rates[$table,$jobs]:-} $(run "$table" "$jobs")"
         done
     done
+    rates[separate]="${rates[separate]:-} $(runs times "$cores")"
 done
 
 t1=$(median ${rates[times,1]})
 d1=$(median ${rates[dates,1]})
 tn=$(median ${rates[times,$cores]})
 dn=$(median ${rates[dates,$cores]})
+sn=$(median ${rates[separate]})
 echo "clearsky-batch, $rows rows ($(nproc) cores, $(uname -m)), medians of $repeat runs:"
-awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v c="$cores" 'BEGIN {
+awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" 'BEGIN {
     printf "  %-22s %12s %14s %10s\n", "input", "1 thread", c " threads", "scaling"
     printf "  %-22s %12d %14d %10.2f\n", "time column", t1, tn, tn / t1
     printf "  %-22s %12d %14d %10.2f\n", "date columns", d1, dn, dn / d1
     printf "  time / date columns: %.2f on 1 thread, %.2f on %d threads\n", t1 / d1, tn / dn, c
+    printf "  %d separate one-thread runs of the time table side by side: %d rows/s in all\n", c, sn
+    printf "    (%.2f times one run alone: what the machine gives; %d threads reach %.2f of it)\n",
+        sn / t1, c, tn / sn
     k = c < 15 ? c : 15
     printf "  targets: time column >= 1000000 rows/s on 1 thread (%.2f of it), >= 0.9 of the date\n", t1 / 1e6
     printf "  columns (%.2f), scaling >= %.2f (time %.2f, dates %.2f of it)\n", t1 / d1, 0.85 * k,
