@@ -44,8 +44,9 @@ struct Cursor {
 // The fields are read as the date library's "%Y-%m-%dT%H:%M[:%S][%Ez]" reads them: a year of
 // up to four digits and a month and day of up to two, each after an optional sign; hours,
 // minutes and seconds of one or two digits; an offset of a sign, one or two digits of hours and
-// optionally ":" and two digits of minutes. Unlike that reading, a decimal point in the seconds
-// is not a number of seconds, and the offset is limited to 23 h 59 min either way.
+// optionally ":" and two digits of minutes. Unlike that reading, seconds are whole (".5" or "5."
+// is no number of seconds), and an offset has hours 00 to 23 and minutes 00 to 59, as the
+// offsets of RFC 3339 have.
 bool parse_iso_time(std::string_view text, IsoTime &t) {
     text = trim_blanks(text);
     Cursor c{text.data(), text.data() + text.size()};
