@@ -1,42 +1,86 @@
 #!/usr/bin/env bash
-# Rows per second of clearsky-batch on a generated table of 1,000,000 rows with date columns,
-# so that the sun's position is derived for every row, on one thread and on every core.
-# Usage: bench/batch_rows.sh [path of clearsky-batch]   (ROWS=... for another size)
+# Rows per second of clearsky-batch on two generated tables of 1,000,000 rows that hold the
+# same records: one with date columns (year,month,day,hour), one with an ISO `time` column.
+# The sun's position is derived for every row. Each table runs on one thread and on every
+# core; each figure is the median of three runs, the runs of both tables interleaved so that
+# a change in the machine's load touches both alike. As a yardstick for the threads, as many
+# separate one-thread runs of the time table as there are cores run side by side: their rate
+# in all is what the machine itself gives to independent work.
+# Usage: bench/batch_rows.sh [path of clearsky-batch]
+# Environment: ROWS (default 1000000), JOBS (threads of the second figure, default nproc),
+# REPEAT (runs per figure, default 3).
 set -euo pipefail
 bin=${1:-build/clearsky-batch}
 rows=${ROWS:-1000000}
-cores=$(nproc)
+cores=${JOBS:-$(nproc)}
+repeat=${REPEAT:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Minute records through the year at one site: date, clock time, turbidity, temperature,
-# humidity and pressure all varying.
-awk -v n="$rows" 'BEGIN {
-    print "year,month,day,hour,beta,t,rh,p"
+# humidity and pressure all varying. The date table writes the clock time as a decimal hour,
+# the time table as hours and minutes of the same minute.
+awk -v n="$rows" -v dates="$work/dates.csv" -v times="$work/times.csv" 'BEGIN {
+    print "year,month,day,hour,beta,t,rh,p" > dates
+    print "time,beta,t,rh,p" > times
     for (i = 0; i < n; i++) {
-        d = int(i / 1440)
-        printf "2008,%d,%d,%.4f,%.3f,%.1f,%d,%.1f\n", 1 + int(d / 28) % 12, 1 + d % 28,
-            (i % 1440) / 60, 0.02 + (i % 37) * 0.008, -5 + (i % 400) * 0.1, 10 + i % 80,
-            950 + (i % 120)
+        d = int(i / 1440); m = 1 + int(d / 28) % 12; dd = 1 + d % 28; min = i % 1440
+        rest = sprintf("%.3f,%.1f,%d,%.1f", 0.02 + (i % 37) * 0.008, -5 + (i % 400) * 0.1,
+            10 + i % 80, 950 + (i % 120))
+        printf "2008,%d,%d,%.4f,%s\n", m, dd, min / 60, rest > dates
+        printf "2008-%02d-%02dT%02d:%02d,%s\n", m, dd, int(min / 60), min % 60, rest > times
     }
-}' >"$work/rows.csv"
+}'
 
-measure() { # jobs -> best rows per second of three runs
-    local best=0 start end rate
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs "$1" \
-            "$work/rows.csv" >/dev/null
-        end=$(date +%s.%N)
-        rate=$(awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }')
-        [ "$rate" -gt "$best" ] && best=$rate
-    done
-    echo "$best"
+run() { # table jobs -> rows per second of one run
+    local start end
+    start=$(date +%s.%N)
+    "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs "$2" \
+        "$work/$1.csv" >/dev/null
+    end=$(date +%s.%N)
+    awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
 }
 
-one=$(measure 1)
-all=$(measure "$cores")
-echo "clearsky-batch, $rows rows with date columns ($(nproc) cores, $(uname -m)):"
-echo "  1 thread:   $one rows/s"
-awk -v a="$all" -v o="$one" -v c="$cores" \
-    'BEGIN { printf "  %d threads: %d rows/s (%.1f times one thread)\n", c, a, a / o }'
+runs() { # table copies -> rows per second of `copies` one-thread runs side by side, in all
+    local start end
+    start=$(date +%s.%N)
+    for _ in $(seq "$2"); do
+        "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs 1 \
+            "$work/$1.csv" >/dev/null &
+    done
+    wait
+    end=$(date +%s.%N)
+    awk -v n="$((rows * $2))" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+declare -A rates
+for _ in $(seq "$repeat"); do
+    for jobs in 1 "$cores"; do
+        for table in times dates; do
+            rates[$table,$jobs]="${rates[$table,$jobs]:-} $(run "$table" "$jobs")"
+        done
+    done
+    rates[separate]="${rates[separate]:-} $(runs times "$cores")"
+done
+
+t1=$(median ${rates[times,1]})
+d1=$(median ${rates[dates,1]})
+tn=$(median ${rates[times,$cores]})
+dn=$(median ${rates[dates,$cores]})
+sn=$(median ${rates[separate]})
+echo "clearsky-batch, $rows rows ($(nproc) cores, $(uname -m)), medians of $repeat runs:"
+awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" 'BEGIN {
+    printf "  %-22s %12s %14s %10s\n", "input", "1 thread", c " threads", "scaling"
+    printf "  %-22s %12d %14d %10.2f\n", "time column", t1, tn, tn / t1
+    printf "  %-22s %12d %14d %10.2f\n", "date columns", d1, dn, dn / d1
+    printf "  time / date columns: %.2f on 1 thread, %.2f on %d threads\n", t1 / d1, tn / dn, c
+    printf "  %d separate one-thread runs of the time table side by side: %d rows/s in all\n", c, sn
+    printf "    (%.2f times one run alone: what the machine gives; %d threads reach %.2f of it)\n",
+        sn / t1, c, tn / sn
+    k = c < 15 ? c : 15
+    printf "  targets: time column >= 1000000 rows/s on 1 thread (%.2f of it), >= 0.9 of the date\n", t1 / 1e6
+    printf "  columns (%.2f), scaling >= %.2f (time %.2f, dates %.2f of it)\n", t1 / d1, 0.85 * k,
+        tn / t1 / (0.85 * k), dn / d1 / (0.85 * k)
+}'

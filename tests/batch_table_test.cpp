@@ -91,6 +91,56 @@ TEST(BatchTable, QuotedAndCarriedCellsAndFreeColumnOrder) {
                   CsvRow(expected[i].begin() + 3, expected[i].end()));
 }
 
+// The bytes of each kind of row: cells written back (quoted only where they must be, a missing
+// cell empty, a surplus one dropped), ten or eleven value cells, and the status; a cell far
+// longer than the rest of its chunk comes out whole.
+TEST(BatchTable, EachKindOfRowHasItsExactBytes) {
+    std::string long_quoted = "\"";
+    for (int i = 0; i < 100000; ++i)
+        long_quoted += "a,\"\"";
+    long_quoted += "\"";
+    std::string input = "name,z,beta,w\n"
+                        "plain,30,0.1,1.5\n"
+                        "\"a,b\",30,0.1\n"
+                        "x,30,0.1,1.5,extra\n"
+                        "\"q\"\"q\",30,-0.1,11\n"
+                        "n,95,0.1,1.5\n"
+                        "n,-1,0.1,1.5\n"
+                        "\"n\",30,abc,1.5\n";
+    input += long_quoted + ",30,0.1,1.5\n";
+    for (int i = 0; i < 3000; ++i) // more output than the chunk's input, many times over
+        input += "r,30,0.1,1.5\n";
+    ProgramRun r = run_batch({"--jobs", "2"}, input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3009u);
+    const std::string none(10, ',');
+    EXPECT_EQ(lines[0], "name,z,beta,w," + kResultHeader);
+    ASSERT_EQ(lines[1].rfind("plain,30,0.1,1.5,", 0), 0u) << lines[1];
+    const std::string ok = lines[1].substr(std::string("plain,30,0.1,1.5,").size());
+    EXPECT_EQ(lines[2], "\"a,b\",30,0.1,," + none + "invalid: 3 of 4 cells");
+    EXPECT_EQ(lines[3], "x,30,0.1,1.5," + none + "invalid: 5 of 4 cells");
+    EXPECT_EQ(lines[4], "\"q\"\"q\",30,-0.1,11," + none +
+                            "rejected: beta -0.100000 below 0; w 11.000000 outside 0 to 10");
+    EXPECT_EQ(lines[5], "n,95,0.1,1.5," + none + "sun below horizon");
+    EXPECT_EQ(lines[6], "n,-1,0.1,1.5," + none + "zenith out of range");
+    EXPECT_EQ(lines[7], "n,30,abc,1.5," + none + "invalid: beta");
+    EXPECT_TRUE(lines[8] == long_quoted + ",30,0.1,1.5," + ok) << "the long cell's row differs";
+    for (std::size_t i = 9; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "r,30,0.1,1.5," + ok) << "line " << i;
+    // Ten values with six decimals, then the status.
+    const std::vector<CsvRow> cells = parse_csv(ok + "\n");
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_EQ(cells[0].size(), 11u) << ok;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const std::string &v = cells[0][i];
+        EXPECT_TRUE(v.size() > 7 && v[v.size() - 7] == '.' &&
+                    v.find_first_not_of("0123456789.") == std::string::npos)
+            << v;
+    }
+    EXPECT_EQ(cells[0][10], "ok");
+}
+
 // Carriage returns, a byte-order mark and blank lines are no part of any cell.
 TEST(BatchTable, WindowsLineEndsAndByteOrderMark) {
     ProgramRun crlf = run_batch({}, "\xEF\xBB\xBFz,beta,w\r\n30,0.1,1.5\r\n\r\n60,0.2,0.8\r\n");
@@ -197,10 +247,16 @@ TEST(BatchTable, IsoTimesEqualDateColumnsInTheirZone) {
 
     ProgramRun bad = run_batch(site, "time,beta,w\n2008-02-30T10:00,0.1,1.5\n"
                                      "2008-06-21T24:00,0.1,1.5\n2008-06-21T10:00:00.5,0.1,1.5\n"
-                                     "2008-06-21,0.1,1.5\n2008-06-21T10:00Z+01:00,0.1,1.5\n");
+                                     "2008-06-21,0.1,1.5\n2008-06-21T10:00Z+01:00,0.1,1.5\n"
+                                     "2008-06-21T10:00+99:99,0.1,1.5\n2008-06-21T10:00:,0.1,1.5\n"
+                                     "2008-06-21T10:00-(3:59,0.1,1.5\n");
     EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("line 7: time: \"2008-06-21T10:00+99:99\" is not a time "
+                           "YYYY-MM-DDTHH:MM[:SS] with an optional Z or +HH:MM\n"),
+              std::string::npos)
+        << bad.err;
     const std::vector<CsvRow> rows = parse_csv(bad.out);
-    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows.size(), 9u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].back(), "invalid: time") << rows[i][0];
 }

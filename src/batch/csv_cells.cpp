@@ -2,21 +2,19 @@
 
 #include <csv.h>
 
-namespace {
-bool needs_quotes(std::string_view cell) {
-    for (const char c : cell)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-    return false;
+char *put_cell(char *dst, std::string_view cell) {
+    // Copied as it stands until a byte shows that it must be quoted.
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        const char c = cell[i];
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return dst - i + csv_write(dst - i, cell_room(cell), cell.data(), cell.size());
+        *dst++ = c;
+    }
+    return dst;
 }
-} // namespace
 
 void append_cell(std::string &out, std::string_view cell) {
-    if (!needs_quotes(cell)) {
-        out.append(cell);
-        return;
-    }
     const std::size_t at = out.size();
-    out.resize(at + 2 * cell.size() + 2);
-    const std::size_t n = csv_write(&out[at], out.size() - at, cell.data(), cell.size());
-    out.resize(at + n);
+    out.resize(at + cell_room(cell));
+    out.resize(static_cast<std::size_t>(put_cell(&out[at], cell) - out.data()));
 }

@@ -9,15 +9,42 @@
 #include "record/results.h"
 #include "record/turbidity.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
-// A value as the console shows it.
-void append_value(std::string &out, float v) {
-    char text[64];
-    out.append(text, format_f(text, v));
-}
+// The output lines of a chunk, written through a cursor into the chunk's string. Each step
+// asks for room for the most it may write and then writes without further checks; the
+// string's length is cut to what was written when the chunk is done.
+class Output {
+  public:
+    explicit Output(std::string &s) : s_(s), n_(s.size()) {}
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+    ~Output() { s_.resize(n_); }
+
+    // Where the next `bytes` bytes at most may be written.
+    char *room(std::size_t bytes) {
+        // The string's bytes up to its length are written (with nulls) when it is lengthened, so
+        // it is lengthened in steps rather than to its whole capacity at once.
+        if (s_.size() - n_ < bytes) s_.resize(std::max(s_.size() + kStep, n_ + bytes));
+        return &s_[n_];
+    }
+    // Takes the bytes up to `end`, which lies within the room last asked for.
+    void wrote(const char *end) { n_ = static_cast<std::size_t>(end - s_.data()); }
+
+  private:
+    static constexpr std::size_t kStep = 16 * 1024;
+    std::string &s_;
+    std::size_t n_;
+};
+
+// Room that one value takes as the console shows it (a sign, 39 digits, the point and six
+// decimals, and the terminating null that format_f may write).
+constexpr std::size_t kValueRoom = 64;
 
 void append_number(std::string &out, long v) {
     char text[32];
@@ -55,128 +82,183 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
 
 namespace {
 
+// What evaluating the rows of one chunk needs; the counts are stored in the chunk at its end.
 struct RowContext {
     const Plan &plan;
-    Chunk &chunk;
-    std::string status;
+    Output out;
+    std::string &messages;
+    long line = 0;      // line on which the current row begins
+    std::string status; // the status cell of a row that is not ok
+    std::size_t rows = 0, invalid = 0;
 };
 
+// Writes the row's first plan.columns cells back as they were read, each followed by a comma
+// (an empty cell for each one missing).
+void write_input_cells(RowContext &rc, const std::vector<std::string_view> &cells) {
+    const std::size_t columns = rc.plan.columns;
+    const std::size_t shown = cells.size() < columns ? cells.size() : columns;
+    for (std::size_t c = 0; c < shown; ++c) {
+        char *p = rc.out.room(cell_room(cells[c]) + 1);
+        p = put_cell(p, cells[c]);
+        *p++ = ',';
+        rc.out.wrote(p);
+    }
+    char *p = rc.out.room(columns - shown);
+    for (std::size_t c = shown; c < columns; ++c)
+        *p++ = ',';
+    rc.out.wrote(p);
+}
+
+// Adds `what` to the status of an invalid row.
+void add_invalid(RowContext &rc, std::string_view what) {
+    rc.status += rc.status.empty() ? "invalid: " : "; ";
+    rc.status += what;
+}
+
+void count_mismatch(RowContext &rc, std::size_t cells) {
+    const std::size_t columns = rc.plan.columns;
+    rc.status = "invalid: ";
+    append_number(rc.status, static_cast<long>(cells));
+    rc.status += " of ";
+    append_number(rc.status, static_cast<long>(columns));
+    rc.status += " cells";
+    message_head(rc.messages, rc.line);
+    append_number(rc.messages, static_cast<long>(cells));
+    rc.messages += " cells where the header has ";
+    append_number(rc.messages, static_cast<long>(columns));
+    rc.messages += "\n";
+}
+
+// Reads the number cells into the record; each one that is not a number is named in the status
+// and in a message.
+void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
+    for (const CellInput &in : rc.plan.inputs) {
+        const std::string_view text = cells[in.column];
+        if (parse_float(text, ms.*in.field)) continue;
+        add_invalid(rc, in.name);
+        message_head(rc.messages, rc.line);
+        rc.messages += in.name;
+        rc.messages += ": \"";
+        rc.messages.append(text);
+        rc.messages += "\" is not a number\n";
+    }
+}
+
+// Reads the time cell, when there is one, into the date and clock time of the record (and, for
+// a time with an offset, the zone it names).
+void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
+    if (rc.plan.time_column < 0) return;
+    const std::string_view text = cells[static_cast<std::size_t>(rc.plan.time_column)];
+    IsoTime t;
+    if (parse_iso_time(text, t)) {
+        ms.year = t.year;
+        ms.month = t.month;
+        ms.day = t.day;
+        ms.hour = t.hour;
+        if (t.has_offset) {
+            // The clock time of the zone that the offset names.
+            ms.jhour = 0;
+            ms.zone = t.offset;
+        }
+        return;
+    }
+    add_invalid(rc, "time");
+    message_head(rc.messages, rc.line);
+    rc.messages += "time: \"";
+    rc.messages.append(text);
+    rc.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional Z or +HH:MM\n";
+}
+
+// Writes the result cells of a row evaluated to the end (the zenith angle first when the input
+// has no zenith column), and its status.
+void write_results(RowContext &rc) {
+    char *p = rc.out.room((kResultCount + 1) * (kValueRoom + 1) + 3);
+    if (!rc.plan.zenith_column) {
+        p += format_f(p, ms.z);
+        *p++ = ',';
+    }
+    for (const ResultField &r : result_fields) {
+        p += format_f(p, ms.*r.field);
+        *p++ = ',';
+    }
+    const char *const ok = outcome_text(RecordOutcome::ok);
+    const std::size_t n = std::strlen(ok);
+    std::memcpy(p, ok, n);
+    p[n] = '\n';
+    rc.out.wrote(p + n + 1);
+}
+
+// Writes the empty value cells and the status of a row that has no results.
+void write_no_results(RowContext &rc) {
+    const std::size_t values = rc.plan.zenith_column ? kResultCount : kResultCount + 1;
+    char *p = rc.out.room(values + cell_room(rc.status) + 1);
+    std::memset(p, ',', values);
+    p = put_cell(p + values, rc.status);
+    *p++ = '\n';
+    rc.out.wrote(p);
+}
+
+// One row: its cells written back, then read into the record and evaluated as the console
+// evaluates a record, then the results or the reason why there are none.
 void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, long line,
                   RowFault fault) {
-    const Plan &plan = rc.plan;
-    Chunk &chunk = rc.chunk;
-    std::string &status = rc.status;
-    const int values = plan.zenith_column ? kResultCount : kResultCount + 1;
-    ++chunk.rows;
+    ++rc.rows;
+    rc.line = line;
+    rc.status.clear();
+    write_input_cells(rc, cells);
 
-    const std::size_t shown_cells = cells.size() < plan.columns ? cells.size() : plan.columns;
-    for (std::size_t c = 0; c < plan.columns; ++c) {
-        if (c < shown_cells) append_cell(chunk.out, cells[c]);
-        chunk.out += ',';
-    }
-
-    status.clear();
-    bool invalid = false;
     if (fault != RowFault::none) {
-        invalid = true;
-        status = "invalid: ";
-        status += fault_status(fault);
-        message_head(chunk.messages, line);
-        chunk.messages += fault_reason(fault);
-        chunk.messages += "; the row is taken as its first line\n";
-    } else if (cells.size() != plan.columns) {
-        invalid = true;
-        status = "invalid: ";
-        append_number(status, static_cast<long>(cells.size()));
-        status += " of ";
-        append_number(status, static_cast<long>(plan.columns));
-        status += " cells";
-        message_head(chunk.messages, line);
-        append_number(chunk.messages, static_cast<long>(cells.size()));
-        chunk.messages += " cells where the header has ";
-        append_number(chunk.messages, static_cast<long>(plan.columns));
-        chunk.messages += "\n";
+        rc.status = "invalid: ";
+        rc.status += fault_status(fault);
+        message_head(rc.messages, rc.line);
+        rc.messages += fault_reason(fault);
+        rc.messages += "; the row is taken as its first line\n";
+    } else if (cells.size() != rc.plan.columns) {
+        count_mismatch(rc, cells.size());
     } else {
-        ms = plan.start;
-        for (const CellInput &in : plan.inputs) {
-            const std::string_view text = cells[in.column];
-            if (parse_float(text, ms.*in.field)) continue;
-            status += invalid ? "; " : "invalid: ";
-            status += in.name;
-            invalid = true;
-            message_head(chunk.messages, line);
-            chunk.messages += in.name;
-            chunk.messages += ": \"";
-            chunk.messages.append(text);
-            chunk.messages += "\" is not a number\n";
-        }
-        if (plan.time_column >= 0) {
-            const std::string_view text = cells[static_cast<std::size_t>(plan.time_column)];
-            IsoTime t;
-            if (parse_iso_time(text, t)) {
-                ms.year = t.year;
-                ms.month = t.month;
-                ms.day = t.day;
-                ms.hour = t.hour;
-                if (t.has_offset) {
-                    // The clock time of the zone that the offset names.
-                    ms.jhour = 0;
-                    ms.zone = t.offset;
-                }
-            } else {
-                status += invalid ? "; " : "invalid: ";
-                status += "time";
-                invalid = true;
-                message_head(chunk.messages, line);
-                chunk.messages += "time: \"";
-                chunk.messages.append(text);
-                chunk.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional "
-                                  "Z or +HH:MM\n";
-            }
-        }
+        ms = rc.plan.start;
+        read_numbers(rc, cells);
+        read_time(rc, cells);
+    }
+    if (!rc.status.empty()) {
+        ++rc.invalid;
+        write_no_results(rc);
+        return;
     }
 
-    if (invalid) {
-        ++chunk.invalid;
-    } else if (plan.aod_name != nullptr && !beta_from_aod(ms.beta, plan.aod_wavelength)) {
+    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms.beta, rc.plan.aod_wavelength)) {
         // The optical depth was read into beta.
-        status = "rejected: ";
-        append_aod_reason(status, plan.aod_name, ms.beta);
-    } else {
-        const RecordOutcome outcome = run_record();
-        switch (outcome) {
-        case RecordOutcome::ok:
-            if (!plan.zenith_column) {
-                append_value(chunk.out, ms.z);
-                chunk.out += ',';
-            }
-            for (const ResultField &r : result_fields) {
-                append_value(chunk.out, ms.*r.field);
-                chunk.out += ',';
-            }
-            chunk.out += outcome_text(outcome);
-            chunk.out += '\n';
-            return;
-        case RecordOutcome::rejected:
-            status = "rejected: ";
-            append_rejection_reasons(status);
-            break;
-        case RecordOutcome::sun_below_horizon:
-        case RecordOutcome::zenith_out_of_range:
-            status = outcome_text(outcome);
-            break;
-        }
+        rc.status = "rejected: ";
+        append_aod_reason(rc.status, rc.plan.aod_name, ms.beta);
+        write_no_results(rc);
+        return;
     }
-    chunk.out.append(static_cast<std::size_t>(values), ',');
-    append_cell(chunk.out, status);
-    chunk.out += '\n';
+    const RecordOutcome outcome = run_record();
+    switch (outcome) {
+    case RecordOutcome::ok:
+        write_results(rc);
+        return;
+    case RecordOutcome::rejected:
+        rc.status = "rejected: ";
+        append_rejection_reasons(rc.status);
+        break;
+    case RecordOutcome::sun_below_horizon:
+    case RecordOutcome::zenith_out_of_range:
+        rc.status = outcome_text(outcome);
+        break;
+    }
+    write_no_results(rc);
 }
 
 } // namespace
 
 void evaluate_chunk(const Plan &plan, Chunk &chunk) {
-    chunk.out.reserve(chunk.raw.size() * 2 + 64 * 1024);
-    RowContext context{plan, chunk, {}};
+    // Room for the rows as they were read; the buffer grows to the chunk's output once and keeps
+    // that size when the chunk is used again.
+    chunk.out.reserve(chunk.raw.size() * 2 + 4096);
+    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
+    chunk.rows += context.rows;
+    chunk.invalid += context.invalid;
 }
