@@ -10,7 +10,7 @@
 //   output row for each row of the reference reader;
 // - every cell that both the table's number reader (parse_float) and the console's reader
 //   (read_number, as fscanf "%f") read whole gives the same bits in both;
-// - every cell is read by parse_iso_time exactly when a strict reference of the time grammar
+// - every cell is read by parse_iso_time exactly when a reference of the time grammar
 //   reads it, and to the same values.
 #include "batch/csv_input.h"
 #include "batch/evaluate.h"
@@ -32,14 +32,6 @@
 #include <vector>
 
 namespace {
-
-// Today's time parser is to be replaced by a strict one. Until then it may read forms that
-// the strict grammar does not (offsets out of range, hours past 23 or minutes past 59; fields
-// of fewer digits than the grammar's; a sign before a field, "2008-06-+21"; a clock time
-// that ends in a colon), and it is not given the forms that lead the date library into
-// undefined behaviour (see unsafe_for_todays_parser). Set to true once the strict parser is
-// in: then every difference from the grammar is a finding.
-constexpr bool kStrictTimeParser = false;
 
 #define NOT_COVERED __attribute__((no_sanitize("coverage")))
 
@@ -216,108 +208,73 @@ NOT_COVERED void check_number(const std::string &cell) {
     if (std::memcmp(&batch, &console, sizeof batch) != 0) fail("numbers differ", cell);
 }
 
-// The strict time grammar: YYYY-MM-DDTHH:MM[:SS] with a date of the calendar, hours 00-23,
-// minutes and seconds 00-59, then nothing, "Z" or +HH:MM / -HH:MM with hours 00-23 and
-// minutes 00-59; blanks and tabs around it allowed.
+// The grammar of a time cell, written out on its own: blanks and tabs around it; a year of 1
+// to 4 digits and a month and day of 1 or 2 digits, each after an optional sign; "T"; hours,
+// minutes and (after a colon) whole seconds of 1 or 2 digits; then nothing, "Z", or a sign with
+// 1 or 2 digits of hours and optionally ":" and 2 digits of minutes. A date of the calendar,
+// hours 00-23, minutes and seconds 00-59, offset hours 00-23 and minutes 00-59.
 struct RefTime {
     int year, month, day, seconds; // seconds of the clock time
     bool has_offset;
     int offset_minutes;
 };
 
-// With `strict` false, the grammar as today's parser reads it (see kStrictTimeParser): fields
-// of fewer digits, a sign before a field, and offsets of any hours and minutes.
-NOT_COVERED bool reference_time(std::string_view s, RefTime &t, bool strict = true) {
+NOT_COVERED bool reference_time(std::string_view s, RefTime &t) {
     s = trim_blanks(s);
     std::size_t at = 0;
-    // A field of `n` digits (1 to `n` after an optional sign when not strict) at `at`, then
-    // `sep` unless it is 0.
-    auto field = [&](std::size_t n, char sep, int &v) {
+    auto is_digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
+    // `lo` to `hi` digits at `at`, after a sign when `sign` allows one.
+    auto number = [&](std::size_t lo, std::size_t hi, bool sign, int &v) {
         bool minus = false;
-        if (!strict && at < s.size() && (s[at] == '+' || s[at] == '-')) minus = s[at++] == '-';
+        if (sign && at < s.size() && (s[at] == '+' || s[at] == '-')) minus = s[at++] == '-';
         std::size_t k = 0;
         v = 0;
-        while (k < n && at + k < s.size() && s[at + k] >= '0' && s[at + k] <= '9')
+        while (k < hi && is_digit(at + k))
             v = v * 10 + (s[at + k++] - '0');
-        if (k == 0 || (strict && k != n)) return false;
-        if (minus) v = -v;
+        if (k < lo) return false;
         at += k;
-        if (sep == 0) return true;
-        if (at >= s.size() || s[at] != sep) return false;
-        ++at;
+        if (minus) v = -v;
         return true;
     };
+    auto sep = [&](char c) { return at < s.size() && s[at] == c ? (++at, true) : false; };
     int hour, minute, second = 0;
-    if (!field(4, '-', t.year) || !field(2, '-', t.month) || !field(2, 'T', t.day) ||
-        !field(2, ':', hour) || !field(2, 0, minute))
+    if (!number(1, 4, true, t.year) || !sep('-') || !number(1, 2, true, t.month) || !sep('-') ||
+        !number(1, 2, true, t.day) || !sep('T') || !number(1, 2, false, hour) || !sep(':') ||
+        !number(1, 2, false, minute))
         return false;
-    if (at < s.size() && s[at] == ':') {
-        ++at;
-        if (!field(2, 0, second)) return false;
+    if (sep(':') && !number(1, 2, false, second)) return false;
+    t.has_offset = false;
+    t.offset_minutes = 0;
+    if (sep('Z')) {
+        t.has_offset = true;
+    } else if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
+        const bool east = s[at++] == '+';
+        int oh = 0, om = 0;
+        if (!number(1, 2, false, oh)) return false;
+        if (sep(':') && !number(2, 2, false, om)) return false;
+        if (oh > 23 || om > 59) return false;
+        t.has_offset = true;
+        t.offset_minutes = (east ? 1 : -1) * (oh * 60 + om);
     }
+    if (at != s.size()) return false;
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int y = t.year < 0 ? -t.year : t.year;
+    // The proleptic Gregorian calendar, year 0 and negative years included.
+    const int y = t.year;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || hour < 0 || minute < 0 || second < 0 ||
+    if (t.month < 1 || t.month > 12 || t.day < 1 ||
         t.day > days[t.month - 1] + (t.month == 2 && leap ? 1 : 0) || hour > 23 || minute > 59 ||
         second > 59)
         return false;
     t.seconds = hour * 3600 + minute * 60 + second;
-    t.has_offset = false;
-    t.offset_minutes = 0;
-    const std::string_view rest = s.substr(at);
-    if (rest.empty()) return true;
-    t.has_offset = true;
-    if (rest == "Z") return true;
-    int oh, om;
-    if (rest[0] != '+' && rest[0] != '-') return false;
-    const bool east = rest[0] == '+';
-    ++at;
-    if (!field(2, ':', oh) || !field(2, 0, om) || at != s.size()) return false;
-    if (strict && (oh > 23 || om > 59)) return false;
-    t.offset_minutes = (east ? 1 : -1) * (oh * 60 + om);
     return true;
 }
 
-// Forms that today's parser may read although the strict grammar does not: those that the
-// loose one reads, and a clock time that ends in a colon ("12:00:").
-NOT_COVERED bool awaiting_strict_parser(std::string_view s) {
-    if (kStrictTimeParser) return false;
-    RefTime loose{};
-    if (reference_time(s, loose, false)) return true;
-    s = trim_blanks(s);
-    return !s.empty() && s.back() == ':';
-}
-
-// Forms that today's parser must not be given at all: a colon after the minutes without two
-// digits after it, and a sign after the clock without HH:MM after it, lead the date library
-// into undefined behaviour (uninitialised seconds, the negation of the least long).
-NOT_COVERED bool unsafe_for_todays_parser(std::string_view s) {
-    if (kStrictTimeParser) return false;
-    auto digit = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; };
-    const std::size_t t = s.find('T');
-    if (t == std::string_view::npos) return false;
-    const std::size_t colon = s.find(':', t);
-    if (colon == std::string_view::npos) return false;
-    const std::size_t second = s.find(':', colon + 1);
-    if (second != std::string_view::npos && !(digit(second + 1) && digit(second + 2))) return true;
-    for (std::size_t i = t; i < s.size(); ++i)
-        if (s[i] == '+' || s[i] == '-')
-            return !(digit(i + 1) && digit(i + 2) && i + 3 < s.size() && s[i + 3] == ':' &&
-                     digit(i + 4) && digit(i + 5));
-    return false;
-}
-
 NOT_COVERED void check_time(const std::string &cell) {
-    if (unsafe_for_todays_parser(cell)) return;
     IsoTime got;
     RefTime want{};
     const bool read = parse_iso_time(cell, got);
     const bool valid = reference_time(cell, want);
-    if (read && !valid) {
-        if (awaiting_strict_parser(cell)) return;
-        fail("a time read that is not valid", cell);
-    }
+    if (read && !valid) fail("a time read that is not valid", cell);
     if (valid && !read) fail("a valid time not read", cell);
     if (!read) return;
     const float hour = static_cast<float>(want.seconds / 3600.0);
@@ -357,12 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0) return 0;
     // The same rows under each header: the first byte chooses it, the others are the rows.
     const std::string body(text.substr(1));
-    const std::vector<Row> body_rows = reference_rows(std::string("x\n") + body);
-    bool unsafe = false;
-    for (const Row &row : body_rows)
-        for (const std::string &cell : row.cells)
-            unsafe = unsafe || unsafe_for_todays_parser(cell);
-    const std::size_t which = unsafe && data[0] % 3 == 1 ? 0 : data[0] % 3;
+    const std::size_t which = data[0] % 3;
     const std::string table = std::string(kHeaders[which]) + body;
     std::vector<std::string> header;
     CsvInput head(text_fd(table), 1024);
