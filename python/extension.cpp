@@ -91,23 +91,11 @@ struct Input {
     std::vector<std::ptrdiff_t> strides;
 };
 
-// The float32 nearest to `metres` / 1000. Rounding the double quotient to float32 could round
-// twice; that differs from rounding the exact quotient only when the double quotient lies
-// exactly halfway between two floats, and the sign of the exact remainder then decides.
+// The float32 nearest to `metres` / 1000. Rounding the double quotient once more to float32
+// gives it: 1000 * m, for m halfway between two floats, is a double itself (35 bits), and
+// every other double lies too far from it for its quotient to round to m.
 float km_of_metres(double metres) {
-    const double q = metres / 1000.0;
-    const float f = static_cast<float>(q);
-    if (!std::isfinite(q) || static_cast<double>(f) == q) return f;
-    const float other = static_cast<double>(f) < q
-                            ? std::nextafter(f, std::numeric_limits<float>::infinity())
-                            : std::nextafter(f, -std::numeric_limits<float>::infinity());
-    const double mid = (static_cast<double>(f) + static_cast<double>(other)) / 2;
-    if (mid != q) return f;
-    const double remainder = std::fma(q, 1000.0, -metres); // q*1000 - metres, exactly
-    if (remainder == 0) return f;                          // a true tie: to even, as the cast
-    const bool exact_below = remainder > 0;                // metres/1000 lies below q
-    const float low = std::min(f, other), high = std::max(f, other);
-    return exact_below ? low : high;
+    return static_cast<float>(metres / 1000.0);
 }
 
 // The calendar date of a day count since 1970-01-01 (proleptic Gregorian).

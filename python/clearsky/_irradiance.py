@@ -248,8 +248,13 @@ def irradiance(
     >>> float(r["ghi"])
     888.1177978515625
     """
-    inputs = {}
+    inputs = {}  # record field: array
+    names = {}  # record field: the argument that gave it
     index = None
+
+    def put(field, name, value):
+        inputs[field] = _numeric(name, value)
+        names[field] = name
 
     zname, z = _pick("zenith angle", zenith=zenith, apparent_zenith=apparent_zenith)
     if times is not None and z is not None:
@@ -258,15 +263,16 @@ def irradiance(
         raise ValueError("give times (the sun is derived) or zenith (a zenith angle)")
     if times is not None:
         inputs["time"], index = _times_ns(times)
+        names["time"] = "times"
         sun = "date"
     else:
-        inputs["z"] = _numeric(zname, z)
+        put("z", zname, z)
         sun = "zenith"
 
     tname, tvalue = _pick("turbidity", beta=beta, aod500=aod500, aod550=aod550)
     if tname is None:
         raise ValueError("give the turbidity: beta, aod500 or aod550")
-    inputs["beta" if tname == "beta" else "aod"] = _numeric(tname, tvalue)
+    put("beta" if tname == "beta" else "aod", tname, tvalue)
 
     if precipitable_water is not None:
         if temp_air is not None or relative_humidity is not None:
@@ -274,11 +280,11 @@ def irradiance(
                 "give precipitable_water, or temp_air and relative_humidity, not both"
             )
         water = "given"
-        inputs["w"] = _numeric("precipitable_water", precipitable_water)
+        put("w", "precipitable_water", precipitable_water)
     elif temp_air is not None and relative_humidity is not None:
         water = "temperature_humidity"
-        inputs["t"] = _numeric("temp_air", temp_air)
-        inputs["rh"] = _numeric("relative_humidity", relative_humidity)
+        put("t", "temp_air", temp_air)
+        put("rh", "relative_humidity", relative_humidity)
     elif temp_air is None and relative_humidity is None:
         raise ValueError(
             "give the water vapour: precipitable_water, or temp_air and relative_humidity"
@@ -292,17 +298,17 @@ def irradiance(
 
     ename, evalue = _pick("site elevation", altitude=altitude, elevation=elevation)
     if ename == "altitude":
-        a = _numeric("altitude", evalue)
-        inputs["elevation_m"] = a.astype(np.float64)
+        put("elevation_m", "altitude", evalue)
+        inputs["elevation_m"] = inputs["elevation_m"].astype(np.float64)
     elif ename == "elevation":
-        inputs["elevation"] = _numeric("elevation", evalue)
+        put("elevation", "elevation", evalue)
 
     for field, (name, value) in {
         "alfa1": _pick("exponent below 0.7 um", alpha1=alpha1, alfa1=alfa1),
         "alfa2": _pick("exponent above 0.7 um", alpha2=alpha2, alfa2=alfa2),
     }.items():
         if name is not None:
-            inputs[field] = _numeric(name, value)
+            put(field, name, value)
     for field, name, value in (
         ("latitude", "latitude", latitude),
         ("longitude", "longitude", longitude),
@@ -313,7 +319,7 @@ def irradiance(
         ("rog", "albedo", albedo),
     ):
         if value is not None:
-            inputs[field] = _numeric(name, value)
+            put(field, name, value)
 
     if no2 is None:
         no2 = 0.0002
@@ -333,7 +339,7 @@ def irradiance(
     try:
         shape = np.broadcast_shapes(*(a.shape for a in inputs.values()))
     except ValueError:
-        shapes = ", ".join(f"{k} {a.shape}" for k, a in inputs.items() if a.ndim)
+        shapes = ", ".join(f"{names[k]} {a.shape}" for k, a in inputs.items() if a.ndim)
         raise ValueError(f"the inputs do not broadcast to one shape: {shapes}") from None
     views = {k: np.broadcast_to(a, shape) for k, a in inputs.items()}
 
