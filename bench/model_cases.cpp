@@ -1,7 +1,7 @@
 #include "model_cases.h"
 
 #include "dialogue/model_state.h"
-#include "dialogue/record_steps.h"
+#include "record/record_steps.h"
 
 // The first row is the worked record; the rest cross four zenith angles with four
 // turbidities, each of which takes the model through different branches (no aerosol at

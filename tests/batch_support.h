@@ -1,6 +1,7 @@
 // Running the table program and reading its CSV output in tests.
 #pragma once
 
+#include "record/results.h"
 #include "run_program.h"
 
 #include <cstdio>
@@ -8,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#ifdef CLEARSKY_BATCH_BIN
 // clearsky-batch with `args` and `input` on standard input.
 inline ProgramRun run_batch(const std::vector<std::string> &args, const std::string &input,
                             const std::string &dir = "") {
     return run_program(CLEARSKY_BATCH_BIN, args, input, dir, 120);
 }
+#endif
 
 using CsvRow = std::vector<std::string>;
 
@@ -74,5 +77,10 @@ inline std::string shown(const std::string &answer) {
     return text;
 }
 
-inline const std::vector<std::string> kValueColumns = {"tau550", "taua", "DNI",  "Dif",  "Glo",
-                                                       "blum",   "dlum", "bpar", "dpar", "gpar"};
+// The names of the ten result columns, in their order.
+inline const std::vector<std::string> kValueColumns = [] {
+    std::vector<std::string> names;
+    for (const ResultField &r : result_fields)
+        names.push_back(r.name);
+    return names;
+}();

@@ -1,7 +1,8 @@
 // The start-up dialogue, the per-record prompts, the record test and the silent defaults,
 // run on in-memory answers.
-#include "dialogue/record_steps.h"
+#include "dialogue/program.h"
 #include "dialogue_fixture.h"
+#include "record/record_steps.h"
 
 #include <cmath>
 #include <map>

@@ -1,5 +1,5 @@
 // Values are shown exactly as the C library's "%f" shows them.
-#include "dialogue/console.h"
+#include "record/format.h"
 
 #include <cmath>
 #include <cstdint>

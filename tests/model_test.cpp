@@ -2,8 +2,8 @@
 // the whole driver.
 #include "derived/derived.h"
 #include "dialogue/model_state.h"
-#include "dialogue/record_steps.h"
 #include "model/model.h"
+#include "record/record_steps.h"
 
 #include <gtest/gtest.h>
 

@@ -142,6 +142,17 @@ CLEARSKY_API void evaluate(const Run &run, const Record *records, std::size_t co
 CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
                                           unsigned threads = 0);
 
+// The ten values of `Result`, in the order of the console's report.
+struct ResultQuantity {
+    const char *name;      // the member's name, also clearsky-batch's column name ("DNI")
+    const char *unit;      // "W/m2", "klux", or "" for a quantity without unit
+    float Result::*member; // the member itself
+};
+constexpr std::size_t result_count = 10;
+
+// The table of the `result_count` values; it lives as long as the program.
+CLEARSKY_API const ResultQuantity *result_quantities();
+
 // The status as clearsky-batch writes it in its status column: "ok", "rejected: " followed by
 // the reasons, "sun below horizon" or "zenith out of range".
 CLEARSKY_API std::string status_text(const Result &result);

@@ -4,49 +4,19 @@
 #include "batch/csv_input.h"
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
-#include "derived/derived.h"
-#include "dialogue/console.h"
-#include "dialogue/record_steps.h"
-#include "model/model.h"
-#include "site/site.h"
+#include "record/format.h"
+#include "record/pipeline.h"
+#include "record/results.h"
+#include "record/turbidity.h"
 
 #include <charconv>
 
 namespace {
 
-enum class Outcome { ok, rejected, below_horizon, zenith_out_of_range };
-
-// The console's steps for the record in `ms`, from the temperature step to the model, in the
-// order of its record loop.
-Outcome run_record(unsigned &rejection) {
-    temperature_step();
-    calc_precip_water();
-    rejection = record_check();
-    if (ms.flag2 == 1) return Outcome::rejected;
-    per_record_defaults();
-    eval_press();
-    conv2univ_time();
-    if (ms.z < 0) return Outcome::zenith_out_of_range;
-    if (ms.z > 90) return Outcome::below_horizon;
-    record_geometry();
-    tarsilv2();
-    return Outcome::ok;
-}
-
 // A value as the console shows it.
 void append_value(std::string &out, float v) {
     char text[64];
     out.append(text, format_f(text, v));
-}
-
-// Appends `words` with its "%f" replaced by `v`.
-void append_words(std::string &out, const char *words, float v) {
-    const std::string_view w(words);
-    const std::size_t at = w.find("%f");
-    out.append(w.substr(0, at));
-    if (at == std::string_view::npos) return;
-    append_value(out, v);
-    out.append(w.substr(at + 2));
 }
 
 void append_number(std::string &out, long v) {
@@ -70,10 +40,16 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
         append_cell(line, name);
         line += ',';
     }
-    for (int r = plan.zenith_column ? 1 : 0; r < 12; ++r) {
-        line += kResultColumns[r];
-        line += r < 11 ? "," : "\n";
+    if (!plan.zenith_column) {
+        line += zenith_name;
+        line += ',';
     }
+    for (const ResultField &r : result_fields) {
+        line += r.name;
+        line += ',';
+    }
+    line += status_name;
+    line += '\n';
     return line;
 }
 
@@ -90,7 +66,7 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
     const Plan &plan = rc.plan;
     Chunk &chunk = rc.chunk;
     std::string &status = rc.status;
-    const int values = plan.zenith_column ? 10 : 11;
+    const int values = plan.zenith_column ? kResultCount : kResultCount + 1;
     ++chunk.rows;
 
     const std::size_t shown_cells = cells.size() < plan.columns ? cells.size() : plan.columns;
@@ -155,34 +131,32 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
 
     if (invalid) {
         ++chunk.invalid;
+    } else if (plan.aod_name != nullptr && !beta_from_aod(ms.beta, plan.aod_wavelength)) {
+        // The optical depth was read into beta.
+        status = "rejected: ";
+        append_aod_reason(status, plan.aod_name, ms.beta);
     } else {
         unsigned rejection = 0;
         switch (run_record(rejection)) {
-        case Outcome::ok:
+        case RecordOutcome::ok:
             if (!plan.zenith_column) {
                 append_value(chunk.out, ms.z);
                 chunk.out += ',';
             }
-            for (float v : {ms.tau550, ms.taua, ms.DNI, ms.Dif, ms.Glo, ms.blum, ms.dlum, ms.bpar,
-                            ms.dpar, ms.gpar}) {
-                append_value(chunk.out, v);
+            for (const ResultField &r : result_fields) {
+                append_value(chunk.out, ms.*r.field);
                 chunk.out += ',';
             }
             chunk.out += "ok\n";
             return;
-        case Outcome::rejected:
+        case RecordOutcome::rejected:
             status = "rejected: ";
-            for (int i = 0; i < kRejectionLines; ++i) {
-                const RejectionLine &l = rejection_lines[i];
-                if ((rejection & (1u << i)) == 0 || l.words == nullptr) continue;
-                if (status.size() > 10) status += "; ";
-                append_words(status, l.words, ms.*l.word_value);
-            }
+            append_rejection_reasons(status, rejection);
             break;
-        case Outcome::below_horizon:
+        case RecordOutcome::sun_below_horizon:
             status = "sun below horizon";
             break;
-        case Outcome::zenith_out_of_range:
+        case RecordOutcome::zenith_out_of_range:
             status = "zenith out of range";
             break;
         }

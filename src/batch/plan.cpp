@@ -1,51 +1,36 @@
 #include "batch/plan.h"
 
 #include "batch/numbers.h"
-#include "dialogue/record_steps.h"
+#include "record/inputs.h"
+#include "record/pipeline.h"
+#include "record/results.h"
+#include "record/turbidity.h"
 #include "site/site.h"
 
 #include <algorithm>
 #include <optional>
 
-const char *const kResultColumns[12] = {"z",    "tau550", "taua", "DNI",  "Dif",  "Glo",
-                                        "blum", "dlum",   "bpar", "dpar", "gpar", "status"};
-
 namespace {
 
-// The record fields of the console's per-record prompts, with the default that a field takes
-// when it has neither a column nor a --set value (null: none; the pressure then counts as
-// missing and is estimated from the site).
-struct FieldInfo {
-    const char *name;
-    float ModelState::*field;
-    float ModelState::*fallback;
-};
+using namespace record_input;
 
-enum Index { Z, YEAR, MONTH, DAY, HOUR, UO, BETA, ALFA1, ALFA2, PI01, PI02, T, RH, W, P, ROG, N };
-
-const FieldInfo fields[N] = {
-    {"z", &ModelState::z, nullptr},
-    {"year", &ModelState::year, &ModelState::yeard},
-    {"month", &ModelState::month, nullptr},
-    {"day", &ModelState::day, nullptr},
-    {"hour", &ModelState::hour, nullptr},
-    {"uo", &ModelState::uo, &ModelState::uod},
-    {"beta", &ModelState::beta, nullptr},
-    {"alfa1", &ModelState::alfa1, &ModelState::alfa1d},
-    {"alfa2", &ModelState::alfa2, &ModelState::alfa2d},
-    {"pi01", &ModelState::pi01, &ModelState::pi01d},
-    {"pi02", &ModelState::pi02, &ModelState::pi02d},
-    {"t", &ModelState::t, &ModelState::td},
-    {"rh", &ModelState::rh, nullptr},
-    {"w", &ModelState::w, nullptr},
-    {"p", &ModelState::p, nullptr},
-    {"rog", &ModelState::rog, &ModelState::rogd},
-};
+// The turbidity may also be given as an aerosol optical depth at 500 or 550 nm; such a cell is
+// read into beta and converted before the record is evaluated.
+enum { AOD500 = N, AOD550, SLOTS };
+const char *const aod_names[2] = {"aod500", "aod550"};
 
 int field_index(const std::string &name) {
     for (int i = 0; i < N; ++i)
-        if (name == fields[i].name) return i;
+        if (name == input_fields[i].name) return i;
+    for (int i = AOD500; i < SLOTS; ++i)
+        if (name == aod_names[i - N]) return i;
     return -1;
+}
+
+bool is_result_column(const std::string &name) {
+    for (const ResultField &r : result_fields)
+        if (name == r.name) return true;
+    return name == status_name;
 }
 
 std::string quoted(const std::string &s) {
@@ -60,18 +45,16 @@ bool is_record_field(const std::string &name) {
 
 bool make_plan(const std::vector<std::string> &header, const Settings &settings, Plan &plan,
                std::string &error) {
-    long column[N];
-    std::fill(column, column + N, -1L);
-    std::optional<float> set[N];
+    long column[SLOTS];
+    std::fill(column, column + SLOTS, -1L);
+    std::optional<float> set[SLOTS];
     long time_column = -1;
 
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string name(trim_blanks(header[c]));
-        for (int r = 1; r < 12; ++r) {
-            if (name == kResultColumns[r]) {
-                error = "the input column " + quoted(name) + " has the name of a result column";
-                return false;
-            }
+        if (is_result_column(name)) {
+            error = "the input column " + quoted(name) + " has the name of a result column";
+            return false;
         }
         long *slot = nullptr;
         if (name == "time") {
@@ -92,7 +75,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
         if (i < 0) {
             error = "--set " + name +
                     ": not a record field (z, year, month, day, hour, uo, "
-                    "beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog)";
+                    "beta, aod500, aod550, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog)";
             return false;
         }
         if (column[i] >= 0) {
@@ -128,7 +111,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     if (derive_sun && time_column < 0) {
         for (int i : {MONTH, DAY, HOUR}) {
             if (!given(i)) {
-                error = std::string("no ") + fields[i].name +
+                error = std::string("no ") + input_fields[i].name +
                         ": a date needs month, day and hour (a column or --set each; the year "
                         "defaults to 2008)";
                 return false;
@@ -136,8 +119,19 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
         }
     }
 
-    if (!given(BETA)) {
-        error = "no beta: give a beta column or --set beta=VALUE";
+    // The turbidity: beta, or an aerosol optical depth at one wavelength.
+    if (given(AOD500) && given(AOD550)) {
+        error = "both aod500 and aod550 are given; give one of beta, aod500 and aod550";
+        return false;
+    }
+    const int turbidity = given(AOD500) ? int{AOD500} : given(AOD550) ? int{AOD550} : int{BETA};
+    if (turbidity != BETA && given(BETA)) {
+        error = std::string("both beta and ") + aod_names[turbidity - N] +
+                " are given; give one of beta, aod500 and aod550";
+        return false;
+    }
+    if (!given(turbidity)) {
+        error = "no beta: give a beta, aod500 or aod550 column, or --set beta=VALUE";
         return false;
     }
 
@@ -157,52 +151,29 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     if (!derive_water) {
         for (int i : {T, RH})
             if (given(i))
-                plan.notes.push_back(std::string(fields[i].name) +
+                plan.notes.push_back(std::string(input_fields[i].name) +
                                      " is not used: the precipitable water w is given");
     }
 
     // The start-up of the console run that asks, with every record, the zenith angle or the
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
-    ms = ModelState{};
-    ms.idata = derive_sun ? 1 : 0;
-    ms.jhour = settings.utc ? 1 : 0;
-    ms.latit = settings.latit;
-    ms.longit = settings.longit;
-    ms.altit = settings.altit;
-    ms.zone = settings.zone;
-    ms.iwater = derive_water ? 1 : 0;
-    ms.ipress = 0;
-    ms.iaer = 0;
-    ms.ialbdo = 0;
-    ms.un = settings.un;
-    chek1();
-    calc_press();
+    start_run(derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
+              settings.altit, settings.zone, settings.un);
 
     // The values of every record: a cell of the row, or the same typed value in every row.
     plan.inputs.clear();
-    std::vector<int> asked;
-    if (derive_sun) {
-        asked = {YEAR, MONTH, DAY, HOUR};
-    } else {
-        asked = {Z};
-    }
-    for (int i : {UO, BETA, ALFA1, ALFA2, PI01, PI02})
-        asked.push_back(i);
-    if (derive_water) {
-        asked.push_back(T);
-        asked.push_back(RH);
-    } else {
-        asked.push_back(W);
-    }
-    asked.push_back(P);
-    asked.push_back(ROG);
-    for (int i : asked) {
-        const FieldInfo &f = fields[i];
-        if (column[i] >= 0) {
-            plan.inputs.push_back({f.field, static_cast<std::size_t>(column[i]), f.name});
-        } else if (set[i]) {
-            ms.*f.field = *set[i];
+    int asked[N];
+    const int asked_count = asked_inputs(derive_sun, derive_water, asked);
+    for (int k = 0; k < asked_count; ++k) {
+        const int i = asked[k];
+        const InputField &f = input_fields[i];
+        const int slot = i == BETA ? turbidity : i; // where the value is given
+        if (column[slot] >= 0) {
+            plan.inputs.push_back({f.field, static_cast<std::size_t>(column[slot]),
+                                   slot < N ? f.name : aod_names[slot - N]});
+        } else if (set[slot]) {
+            ms.*f.field = *set[slot];
         } else if (i == P) {
             ms.p = 0; // a missing pressure: estimated for each record
         } else if (f.fallback != nullptr) {
@@ -216,5 +187,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.time_column = time_column;
     plan.columns = header.size();
     plan.zenith_column = column[Z] >= 0;
+    plan.aod_wavelength = turbidity == AOD500 ? kAod500 : turbidity == AOD550 ? kAod550 : 0.0;
+    plan.aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
     return true;
 }

@@ -34,11 +34,11 @@ struct Plan {
     std::size_t columns = 0;        // cells per row
     bool zenith_column = false;     // the input has a `z` column, so the output adds none
     std::vector<std::string> notes; // remarks for standard error (columns that are not used)
+    // The turbidity as an aerosol optical depth at this wavelength [um], read into beta and
+    // converted to beta before each row is evaluated; 0: beta is given.
+    double aod_wavelength = 0;
+    const char *aod_name = nullptr; // "aod500" or "aod550"
 };
-
-// Result columns that follow the input columns; the first one, `z`, only when the input has
-// no `z` column.
-extern const char *const kResultColumns[12];
 
 // The plan for a header row and the settings. On a usage error returns false with `error`
 // set to a one-line message; then no row may be evaluated.

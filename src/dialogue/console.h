@@ -32,12 +32,3 @@ void ask(const char *text, float &field);
 // Writes `question`, passes over the rest of the current input line, and reads one
 // character: 1 for "y" or "Y", 0 for anything else and for the end of the input.
 int ask_yes_no(const char *question);
-
-// Writes `v` as "%f" shows it (fixed point, six decimals) followed by a NUL; returns the length.
-// `dst` must hold 64 bytes.
-std::size_t format_f(char *dst, float v);
-
-// Copies the format text `fmt` into `dst`, replacing its first "%f" by `a` and its second by
-// `b`, each shown as "%f" shows it (fixed point, six decimals). Returns the length written;
-// `dst` must hold the format text plus 64 bytes per value.
-std::size_t render(char *dst, const char *fmt, float a, float b = 0);

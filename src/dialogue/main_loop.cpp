@@ -1,49 +1,18 @@
 // The run: start-up dialogue, the record loop with its record test, silent defaults and
 // zenith check, and the end of the run.
-#include "derived/derived.h"
 #include "dialogue/console.h"
 #include "dialogue/model_state.h"
 #include "dialogue/program.h"
-#include "dialogue/record_steps.h"
-#include "model/model.h"
+#include "record/format.h"
+#include "record/pipeline.h"
+#include "record/record_steps.h"
+#include "record/results.h"
 #include "site/site.h"
 
-#include <cmath>
 #include <cstdlib>
 
-// Air temperature used by the record and its absolute value [K]. Only a run that derives the
-// water vapour types the temperature; every other run uses the default 15 degC.
-void temperature_step() {
-    if (ms.iwater != 1) ms.t = ms.td;
-    ms.tabs = f32(static_cast<double>(ms.t) + 273.15);
-}
-
-// Plausibility test of the record just read: a negative turbidity, a temperature outside
-// (-70, 70] degC or a precipitable water outside [0, 10] cm rejects it, with one message per
-// condition that holds.
-unsigned record_check() {
-    ms.flag2 = (ms.beta < 0 || ms.t <= -70 || ms.t > 70 || ms.w < 0 || ms.w > 10) ? 1 : 0;
-    if (ms.flag2 == 0) return 0;
-    unsigned lines = 0;
-    if (ms.beta < 0) lines |= 1u << 0;
-    if (ms.iwater == 0 && ms.w < 0) lines |= 1u << 1;
-    if (ms.rh <= 0 || ms.rh > 100) lines |= 1u << 2;
-    if (ms.t <= -70 || ms.t > 70) lines |= 1u << 3;
-    if (ms.w < 0 || ms.w > 10) lines |= 1u << 4;
-    return lines;
-}
-
-const RejectionLine rejection_lines[kRejectionLines] = {
-    {"beta<0\n", nullptr, nullptr, "beta %f below 0", &ModelState::beta},
-    {"iwater==0 %f && w<0  %f\n", &ModelState::iwater, &ModelState::w, "w %f typed below 0",
-     &ModelState::w},
-    {"rh= %f\n", &ModelState::rh, nullptr, nullptr, nullptr},
-    {"t= %f\n", &ModelState::t, nullptr, "t %f outside -70 to 70", &ModelState::t},
-    {"w= %f\n", &ModelState::w, nullptr, "w %f outside 0 to 10", &ModelState::w},
-};
-
-void record_test() {
-    const unsigned lines = record_check();
+// The rejection messages of the record test's `lines`.
+static void print_rejection(unsigned lines) {
     char text[256];
     for (int i = 0; i < kRejectionLines; ++i) {
         if ((lines & (1u << i)) == 0) continue;
@@ -53,29 +22,8 @@ void record_test() {
     }
 }
 
-// Out-of-range values of an accepted record are replaced without a word. Each bound is
-// compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
-// lies above 0.6 and is replaced.
-void per_record_defaults() {
-    if (ms.uo < 0 || ms.uo > 0.6) ms.uo = ms.uod;
-    if (ms.un < 0 || ms.un > 0.1) ms.un = ms.und;
-    if (ms.idata == 1 && ms.year < 0) ms.year = ms.yeard;
-    if (ms.p > 1100) ms.p = ms.p0;
-    if (ms.iaer == 0) aerosol_limits();
-    if (ms.beta > 1.1) ms.beta = 1.1;
-    // A ground albedo typed with the record gets the start-up albedo rules too: above 1 the
-    // ground-sky reflection of the model would divide by zero or change sign.
-    ground_albedo_limits();
-}
-
-// Per-record quantities of the model: extraterrestrial irradiance at the day's sun-earth
-// distance [W/m2], zenith angle [rad] and its cosine, relative pressure.
-void record_geometry() {
-    ms.en0 = f32(static_cast<double>(ms.en0d) /
-                 (static_cast<double>(ms.radius) * static_cast<double>(ms.radius)));
-    ms.zr = f32(static_cast<double>(ms.z) * static_cast<double>(ms.degrad));
-    ms.zcos = f32(std::cos(static_cast<double>(ms.zr)));
-    ms.pp0 = f32(static_cast<double>(ms.p) / static_cast<double>(ms.p0));
+void record_test() {
+    print_rejection(record_check());
 }
 
 int clearsky_main() {
@@ -92,26 +40,18 @@ int clearsky_main() {
         do {
             con_reads = 0;
             read2();
-            temperature_step();
-            calc_precip_water();
-            record_test();
+            print_rejection(record_accept());
         } while (ms.flag2 == 1 && con_reads > 0);
         // A rejected record none of whose answers could be read (end of the input, or text
         // that is not a number) would be rejected again for ever: end the run instead.
         if (ms.flag2 == 1) break;
 
-        per_record_defaults();
-        eval_press();
-        conv2univ_time();
-
-        if (ms.z < 0 || ms.z > 90) {
+        if (record_evaluate() != RecordOutcome::ok) {
             put_text("Error En z\n");
         } else {
             char line[128];
-            render(line, "\nz:                                     %f\n", ms.z);
+            render(line, zenith_line, ms.z);
             put_text(line);
-            record_geometry();
-            tarsilv2();
             writefile();
         }
         ms.flag = ask_yes_no("Continue?(y/n): ");

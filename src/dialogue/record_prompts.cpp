@@ -4,6 +4,7 @@
 // row asks nothing.
 #include "dialogue/console.h"
 #include "dialogue/model_state.h"
+#include "record/inputs.h"
 
 namespace {
 
@@ -25,31 +26,6 @@ constexpr Field RH = &ModelState::rh;
 constexpr Field W = &ModelState::w;
 constexpr Field P = &ModelState::p;
 constexpr Field ROG = &ModelState::rog;
-
-struct Standard {
-    Field field;
-    const char *text;
-};
-
-// The standard prompt text of each field (0xB5 is the micro sign).
-const Standard standard_texts[] = {
-    {Z, "Sun's Zenith Angle [deg.]: "},
-    {YEAR, "Year 4-Digit Integer [e.g.2003]: "},
-    {MONTH, "Integer Month Number[e.g.3 for march]: "},
-    {DAY, "Integer Day Of Month[e.g.21]: "},
-    {HOUR, "Decimal Hour Of The Day: "},
-    {UO, "Reduced Ozone Vertical Pathlength [atm-cm]: "},
-    {BETA, "Angstrom's Turbidity Coefficient: "},
-    {ALFA1, "Angsrom's Wavelength Exponents,For Below 0.7 \xb5m: "},
-    {ALFA2, "Angsrom's Wavelength Exponents,For Above 0.7 \xb5m: "},
-    {PI01, "Aerosol Single-Scattering Albedo Below 0.7 \xb5m: "},
-    {PI02, "Aerosol Single-Scattering Albedo Above 0.7 \xb5m: "},
-    {T, "Air Temperature [deg. c]: "},
-    {RH, "Relative Humidity [%]: "},
-    {W, "Precipitable Water [cm]: "},
-    {P, "Station Pressure [mb or hpa]: "},
-    {ROG, "Regional Ground Albedo: "},
-};
 
 // Texts that some rows use instead of the standard ones. They differ from the standard texts
 // in small ways (a blank, a letter's case, a word), each on purpose.
@@ -150,9 +126,10 @@ bool row_matches(const Row &row) {
            press_matches(row.ipress, ms.ipress) && ms.iaer == row.iaer && ms.ialbdo == row.ialbdo;
 }
 
+// The standard prompt text of each field, from the table of record inputs.
 const char *standard_text(Field field) {
-    for (const Standard &s : standard_texts)
-        if (s.field == field) return s.text;
+    for (const InputField &f : input_fields)
+        if (f.field == field) return f.prompt;
     return "";
 }
 

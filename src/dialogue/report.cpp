@@ -3,6 +3,8 @@
 #include "dialogue/console.h"
 #include "dialogue/model_state.h"
 #include "dialogue/program.h"
+#include "record/format.h"
+#include "record/results.h"
 
 #include <cerrno>
 #include <cstring>
@@ -41,19 +43,6 @@ void set_results_dir(const char *dir) {
         std::snprintf(results_path, sizeof results_path, "%s/%s", dir, results_name);
     }
 }
-
-static const char *const result_formats[10] = {
-    "Aerosol Optical Depth At 550 nm:       %f\n",
-    "Broadband Aerosol Optical Depth:       %f\n",
-    "Direct Normal Irradiance:              %f (W/m2)\n",
-    "Diffuse Horizontal Irradiance:         %f (W/m2)\n",
-    "Global Horizontal Irradiance:          %f (W/m2)\n",
-    "Beam Horizontal Illuminance:           %f (klux)\n",
-    "Diffuse Horizontal Illuminance:        %f (klux)\n",
-    "Beam Horizontal PAR:                   %f (W/m2)\n",
-    "Diffuse Horizontal PAR:                %f (W/m2)\n",
-    "Global Horizontal PAR:                 %f (W/m2)\n",
-};
 
 #define TABS8 "\t\t\t\t\t\t\t\t"
 
@@ -114,12 +103,10 @@ void writefile() {
     const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     int err = fd < 0 ? errno : 0;
 
-    const float values[10] = {ms.tau550, ms.taua, ms.DNI,  ms.Dif,  ms.Glo,
-                              ms.blum,   ms.dlum, ms.bpar, ms.dpar, ms.gpar};
     char block[2048];
     std::size_t n = 0;
-    for (int i = 0; i < 10; ++i)
-        n += render(block + n, result_formats[i], values[i]);
+    for (const ResultField &r : result_fields)
+        n += render(block + n, r.format, ms.*r.field);
     std::fwrite(block, 1, n, con_out);
 
     if (fd >= 0) {

@@ -1,11 +1,10 @@
-// The per-record steps of the main loop, in the order it runs them. A program that evaluates
-// records without the dialogue runs the same steps in the same order.
+// The per-record steps of a record that are not site, model or derived quantities. Their
+// order is that of record/pipeline.h, which runs them.
 #pragma once
 
 #include "dialogue/model_state.h"
 
 void temperature_step();    // t (default 15 degC unless typed) and tabs [K]
-void record_test();         // sets flag2 and prints the rejection messages
 void per_record_defaults(); // silent defaults and limits of an accepted record
 void record_geometry();     // en0, zr, zcos and pp0 of a record inside 0 to 90 degrees
 

@@ -1,0 +1,42 @@
+// The one order of the per-record steps. Every client (the console's record loop, the table
+// program, the library) loads a record's values into `ms` and runs these, so that a record
+// is evaluated the same way whoever asks.
+#pragma once
+
+#include <string>
+
+enum class RecordOutcome {
+    ok,                  // modelled: the results are in `ms`
+    rejected,            // the record test rejects the record
+    sun_below_horizon,   // the zenith angle is above 90 deg
+    zenith_out_of_range, // the zenith angle is below 0 deg
+};
+
+// The start of a run that asks, with every record, the zenith angle (or, with `derive_sun`,
+// the date and clock time), the ozone and turbidity, the aerosol values, the precipitable
+// water (or, with `derive_water`, the temperature and humidity), the pressure and the albedo:
+// `ms` as the console leaves it after start-up with these switches, the site (latitude and
+// longitude [deg], elevation [km], time zone [h east], or universal time with `utc`) and the
+// NO2 column `un` [atm-cm] typed, brought into range and the start-up pressure estimated.
+void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float longit, float altit,
+               float zone, float un);
+
+// The first steps, up to the record test: the temperature step, the precipitable water from
+// t and rh (when the run derives it) and the record test. Sets flag2 and returns the lines
+// that a rejected record prints, bit i for rejection_lines[i]; 0 when it passes.
+unsigned record_accept();
+
+// The steps of an accepted record: the silent defaults, the station pressure, the universal
+// time and the sun's position (when the run derives it), the zenith check, then, for a
+// zenith angle inside 0 to 90 deg, the record's geometry and the model.
+RecordOutcome record_evaluate();
+
+// Both, in order; `rejection` receives the lines of a rejected record.
+RecordOutcome run_record(unsigned &rejection);
+
+// The zenith check of the record's zenith angle z [deg].
+RecordOutcome zenith_check();
+
+// Appends the causes of a rejected record (the lines of `rejection`) in words, separated by
+// "; ", as the table program's status gives them.
+void append_rejection_reasons(std::string &out, unsigned rejection);

@@ -1,0 +1,369 @@
+// The library evaluates each record as the console program evaluates it: the records of the
+// shared table through clearsky::evaluate, compared digit for digit with what the built
+// console program prints for them; the statuses; the aerosol optical depth in place of beta;
+// the same results on any number of threads; a site per record.
+#include "clearsky/clearsky.hpp"
+#include "console_records.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace console_records;
+using clearsky::Status;
+
+// A value as "%f" shows it, from the C library.
+std::string printed(float v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(v));
+    return text;
+}
+
+// A console answer as the console stores it.
+float typed(const std::string &answer) {
+    float v = 0;
+    std::sscanf(answer.c_str(), "%f", &v);
+    return v;
+}
+
+// The record member of each field that the console asks.
+float *member(clearsky::Record &r, const std::string &field) {
+    const std::pair<const char *, float clearsky::Record::*> members[] = {
+        {"z", &clearsky::Record::z},         {"year", &clearsky::Record::year},
+        {"month", &clearsky::Record::month}, {"day", &clearsky::Record::day},
+        {"hour", &clearsky::Record::hour},   {"uo", &clearsky::Record::uo},
+        {"beta", &clearsky::Record::beta},   {"alfa1", &clearsky::Record::alfa1},
+        {"alfa2", &clearsky::Record::alfa2}, {"pi01", &clearsky::Record::pi01},
+        {"pi02", &clearsky::Record::pi02},   {"t", &clearsky::Record::t},
+        {"rh", &clearsky::Record::rh},       {"w", &clearsky::Record::w},
+        {"p", &clearsky::Record::p},         {"rog", &clearsky::Record::rog},
+    };
+    for (const auto &m : members)
+        if (field == m.first) return &(r.*m.second);
+    ADD_FAILURE() << "no record member for " << field;
+    static float none;
+    return &none;
+}
+
+// The run that the console's start-up answers configure: the switches, the site when the sun
+// is derived, and the NO2 column. Every configuration of the table asks the pressure, the
+// aerosol and the albedo with each record.
+clearsky::Run run_of(const std::string &startup) {
+    std::istringstream in(startup);
+    std::vector<float> v;
+    for (std::string word; in >> word;)
+        v.push_back(typed(word));
+    clearsky::Run run;
+    std::size_t k = 0;
+    run.sun = v[k++] == 1 ? clearsky::Sun::date : clearsky::Sun::zenith;
+    if (run.sun == clearsky::Sun::date) {
+        run.site.utc = v[k++] == 1;
+        run.site.latitude = v[k++];
+        run.site.longitude = v[k++];
+        run.site.elevation = v[k++];
+        run.site.zone = v[k++];
+    }
+    run.water = v[k++] == 1 ? clearsky::Water::temperature_humidity : clearsky::Water::given;
+    EXPECT_EQ(v[k++], 0); // ipress
+    EXPECT_EQ(v[k++], 0); // iaer
+    EXPECT_EQ(v[k++], 0); // ialbdo
+    run.no2 = v[k++];
+    return run;
+}
+
+// A time text's offset from universal time [h], "+02:00" at its end.
+float offset_of(const std::string &time) {
+    const std::string tail = time.substr(time.size() - 6);
+    const float h = std::stof(tail.substr(1, 2)) + std::stof(tail.substr(4, 2)) / 60;
+    return tail[0] == '-' ? -h : h;
+}
+
+// Checks that `r` is what the console printed as `o` for the record whose beta answer is
+// `beta` and whose typed zenith angle, if any, is `z`.
+void expect_console(const clearsky::Result &r, const ConsoleOutcome &o, const std::string &beta) {
+    const clearsky::ResultQuantity *q = clearsky::result_quantities();
+    switch (o.kind) {
+    case ConsoleOutcome::ok:
+        ASSERT_EQ(r.status, Status::ok) << clearsky::status_text(r);
+        EXPECT_EQ(printed(r.z), o.z);
+        for (std::size_t v = 0; v < clearsky::result_count; ++v)
+            EXPECT_EQ(printed(r.*q[v].member), o.values[v]) << q[v].name;
+        return;
+    case ConsoleOutcome::rejected:
+        EXPECT_EQ(clearsky::status_text(r), rejected_status(o.messages, beta));
+        EXPECT_TRUE(std::isnan(r.z));
+        break;
+    case ConsoleOutcome::zenith_error:
+        EXPECT_TRUE(r.status == Status::sun_below_horizon     ? r.z > 90
+                    : r.status == Status::zenith_out_of_range ? r.z < 0
+                                                              : false)
+            << clearsky::status_text(r) << " z " << r.z;
+        break;
+    case ConsoleOutcome::unreadable:
+        ADD_FAILURE() << "console output not understood";
+        return;
+    }
+    for (std::size_t v = 0; v < clearsky::result_count; ++v)
+        EXPECT_TRUE(std::isnan(r.*q[v].member)) << q[v].name;
+}
+
+TEST(LibraryEqualsConsole, EveryValueOfEveryRecord) {
+    for (const Config &c : configs()) {
+        SCOPED_TRACE(c.name);
+        clearsky::Run run = run_of(c.startup);
+        const int time_col = column_of(c.columns, "time");
+        // A record's offset names its clock, whatever the site's zone.
+        if (time_col >= 0) run.site.zone = -4;
+        std::vector<clearsky::Record> records;
+        for (const Record &r : c.records) {
+            clearsky::Record rec;
+            for (const std::string &field : c.asked)
+                *member(rec, field) = typed(answer(c, r, field));
+            if (time_col >= 0) rec.offset = offset_of(r.cells[static_cast<std::size_t>(time_col)]);
+            records.push_back(rec);
+        }
+        const std::vector<clearsky::Result> results = clearsky::evaluate(run, records, 3);
+        ASSERT_EQ(results.size(), records.size());
+
+        ProgramRun console = run_clearsky(console_answers(
+            c, [&](std::size_t i) { return results[i].status == Status::rejected; }));
+        ASSERT_EQ(console.status, 0);
+        const std::vector<ConsoleOutcome> outcomes = console_outcomes(c, console.out);
+        ASSERT_EQ(outcomes.size(), c.records.size()) << console.out;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i + 1));
+            const std::string &expect = c.records[i].expect;
+            EXPECT_EQ(clearsky::status_text(results[i]).substr(0, expect.size()), expect);
+            expect_console(results[i], outcomes[i], answer(c, c.records[i], "beta"));
+            // One record alone gives the same as within the array.
+            const clearsky::Result one = clearsky::evaluate(run, records[i]);
+            EXPECT_EQ(clearsky::status_text(one), clearsky::status_text(results[i]));
+            EXPECT_EQ(printed(one.Glo), printed(results[i].Glo));
+        }
+    }
+}
+
+// A record with its own site evaluates as a console run with that site typed at start-up:
+// the site brought into range (the third site lies outside every range) and the pressure
+// estimated from it.
+TEST(LibraryEqualsConsole, SitePerRecordIsTheConsoleWithThatSiteTyped) {
+    struct SiteCase {
+        clearsky::Site site;
+        std::string typed; // jhour, latitude, longitude, elevation, zone
+    };
+    const SiteCase sites[] = {
+        {{37.1f, -2.4f, 0.5f, 1, false}, "0 37.1 -2.4 0.5 1"},
+        {{-33.9f, 18.4f, 2.2f, 0, true}, "1 -33.9 18.4 2.2 0"},
+        {{95, 200, 120, 13, false}, "0 95 200 120 13"},
+        {{60, 25, 12, -3, false}, "0 60 25 12 -3"}, // above 10 km: the other pressure formula
+    };
+    // year month day hour uo beta alfa1 alfa2 pi01 pi02 w p rog; p 0 is estimated
+    const std::vector<std::vector<float>> values = {
+        {2008, 6, 21, 12.5f, 0.3f, 0.1f, 1.3f, 1.3f, 0.95f, 0.9f, 1.5f, 0, 0.2f},
+        {2008, 12, 21, 9.25f, 0.32f, 0.2f, 0.8f, 1.6f, 0.9f, 0.85f, 2.5f, 0, 0.3f},
+        {2011, 3, 20, 15, 0.28f, 0.05f, 1.3f, 1.3f, 0.95f, 0.9f, 0.8f, 950, 0.15f},
+    };
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site = {10, 10, 0, 5, false}; // not used: every record has its own site
+    for (const SiteCase &s : sites) {
+        SCOPED_TRACE(s.typed);
+        std::vector<clearsky::Record> records;
+        std::string answers = "1 " + s.typed + " 0 0 0 0 0.0002\ny\n";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const std::vector<float> &v = values[i];
+            clearsky::Record r;
+            r.site = s.site;
+            r.year = v[0], r.month = v[1], r.day = v[2], r.hour = v[3], r.uo = v[4];
+            r.beta = v[5], r.alfa1 = v[6], r.alfa2 = v[7], r.pi01 = v[8], r.pi02 = v[9];
+            r.w = v[10], r.p = v[11], r.rog = v[12];
+            records.push_back(r);
+            for (float x : v)
+                answers += printed(x) + " ";
+            answers += i + 1 < values.size() ? "\ny\n" : "\nn\n";
+        }
+        const std::vector<clearsky::Result> results = clearsky::evaluate(run, records, 2);
+        ProgramRun console = run_clearsky(answers);
+        ASSERT_EQ(console.status, 0);
+        const std::vector<ConsoleOutcome> outcomes = console_outcomes(
+            console.out, "Year 4-Digit Integer [e.g.2003]: ", "Regional Ground Albedo: ");
+        ASSERT_EQ(outcomes.size(), records.size()) << console.out;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i + 1));
+            expect_console(results[i], outcomes[i], printed(records[i].beta));
+        }
+    }
+}
+
+// The statuses, their texts, and which values each one sets.
+TEST(LibraryStatus, EachStatusWithItsTextAndValues) {
+    struct Case {
+        float z, beta, w;
+        Status status;
+        const char *text;
+    };
+    const Case cases[] = {
+        {30, 0.1f, 1.5f, Status::ok, "ok"},
+        {90, 0.1f, 1.5f, Status::ok, "ok"},
+        {90.5f, 0.1f, 1.5f, Status::sun_below_horizon, "sun below horizon"},
+        {-0.5f, 0.1f, 1.5f, Status::zenith_out_of_range, "zenith out of range"},
+        {30, -0.1f, 1.5f, Status::rejected, "rejected: beta -0.100000 below 0"},
+        {30, -0.1f, 11, Status::rejected,
+         "rejected: beta -0.100000 below 0; w 11.000000 outside 0 to 10"},
+    };
+    clearsky::Run run;
+    for (const Case &c : cases) {
+        clearsky::Record r;
+        r.z = c.z;
+        r.beta = c.beta;
+        r.w = c.w;
+        const clearsky::Result res = clearsky::evaluate(run, r);
+        EXPECT_EQ(res.status, c.status) << c.text;
+        EXPECT_EQ(clearsky::status_text(res), c.text);
+        EXPECT_EQ(std::isnan(res.z), c.status == Status::rejected) << c.text;
+        if (c.status != Status::rejected) {
+            EXPECT_EQ(res.z, c.z) << c.text;
+        }
+        EXPECT_EQ(res.reasons.empty(), c.status != Status::rejected) << c.text;
+        for (std::size_t v = 0; v < clearsky::result_count; ++v) {
+            const float x = res.*clearsky::result_quantities()[v].member;
+            EXPECT_EQ(std::isnan(x), c.status != Status::ok) << c.text;
+        }
+    }
+}
+
+// The table of results names every member of Result once, with the units of the report.
+TEST(LibraryStatus, ResultTableNamesAndUnits) {
+    const char *const names[] = {"tau550", "taua", "DNI",  "Dif",  "Glo",
+                                 "blum",   "dlum", "bpar", "dpar", "gpar"};
+    const char *const units[] = {"",     "",     "W/m2", "W/m2", "W/m2",
+                                 "klux", "klux", "W/m2", "W/m2", "W/m2"};
+    clearsky::Result r;
+    float *seen[clearsky::result_count];
+    for (std::size_t v = 0; v < clearsky::result_count; ++v) {
+        const clearsky::ResultQuantity &q = clearsky::result_quantities()[v];
+        EXPECT_STREQ(q.name, names[v]);
+        EXPECT_STREQ(q.unit, units[v]);
+        seen[v] = &(r.*q.member);
+        for (std::size_t u = 0; u < v; ++u)
+            EXPECT_NE(seen[u], seen[v]) << q.name;
+    }
+    EXPECT_STREQ(clearsky::version(), CLEARSKY_VERSION_TEXT);
+}
+
+// An optical depth at 550 nm comes back as tau550 to the rounding of single precision,
+// whatever alfa2 the defaults leave (below -1 the default 1.3, -1 to 0 zero, above 2.5 the
+// limit 2.5); one at 500 nm gives the model the beta of an independent calculation.
+TEST(LibraryAod, OpticalDepthsInPlaceOfBeta) {
+    const float alfa2s[] = {1.3f, 0.4f, 2.1f, -0.5f, -3, 3.5f};
+    const float effective[] = {1.3f, 0.4f, 2.1f, 0, 1.3f, 2.5f};
+    const float aods[] = {0, 0.03f, 0.2f, 0.45f, 0.9f};
+    for (int a = 0; a < 6; ++a) {
+        for (float aod : aods) {
+            SCOPED_TRACE("alfa2 " + printed(alfa2s[a]) + " aod " + printed(aod));
+            clearsky::Record r;
+            r.z = 40;
+            r.w = 1.5f;
+            r.alfa2 = alfa2s[a];
+            r.aod = aod;
+            clearsky::Run run;
+            run.turbidity = clearsky::Turbidity::aod550;
+            const clearsky::Result at550 = clearsky::evaluate(run, r);
+            ASSERT_EQ(at550.status, Status::ok);
+            EXPECT_NEAR(at550.tau550, aod, 2.5e-7 * aod);
+
+            run.turbidity = clearsky::Turbidity::aod500;
+            const clearsky::Result at500 = clearsky::evaluate(run, r);
+            run.turbidity = clearsky::Turbidity::beta;
+            r.beta = static_cast<float>(aod * std::pow(0.5, static_cast<double>(effective[a])));
+            const clearsky::Result with_beta = clearsky::evaluate(run, r);
+            ASSERT_EQ(at500.status, Status::ok);
+            for (std::size_t v = 0; v < clearsky::result_count; ++v) {
+                const auto m = clearsky::result_quantities()[v].member;
+                EXPECT_EQ(printed(at500.*m), printed(with_beta.*m));
+            }
+            EXPECT_NEAR(at500.tau550, aod * std::pow(0.5 / 0.55, effective[a]), 1e-6 * aod);
+        }
+    }
+}
+
+// A negative or NaN optical depth rejects the record; one whose beta lies above 1.1 is
+// evaluated with beta 1.1, as a typed beta would be.
+TEST(LibraryAod, RejectedAndLimitedOpticalDepths) {
+    clearsky::Run run;
+    run.turbidity = clearsky::Turbidity::aod550;
+    clearsky::Record r;
+    r.z = 30;
+    r.w = 1.5f;
+    r.aod = -0.1f;
+    EXPECT_EQ(clearsky::status_text(clearsky::evaluate(run, r)),
+              "rejected: aod550 -0.100000 below 0");
+    r.aod = std::nanf("");
+    EXPECT_EQ(clearsky::status_text(clearsky::evaluate(run, r)),
+              "rejected: aod550 nan is not a number");
+    run.turbidity = clearsky::Turbidity::aod500;
+    r.aod = -0.0f;
+    EXPECT_EQ(clearsky::evaluate(run, r).status, Status::ok);
+
+    r.aod = 5; // beta 5 * 0.5^1.3, about 2.03
+    const clearsky::Result big = clearsky::evaluate(run, r);
+    run.turbidity = clearsky::Turbidity::beta;
+    r.beta = 1.1f;
+    EXPECT_EQ(printed(big.Glo), printed(clearsky::evaluate(run, r).Glo));
+}
+
+// The array form gives the same results, in the same order, on 1, 8 and 61 threads (shares of
+// unequal length), and on one per core.
+TEST(LibraryThreads, SameResultsOnAnyNumberOfThreads) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.water = clearsky::Water::temperature_humidity;
+    run.site = {40, -105.2f, 1.6f, -7, false};
+    std::vector<clearsky::Record> records;
+    for (int i = 0; i < 5000; ++i) {
+        clearsky::Record r;
+        r.year = 2008;
+        r.month = static_cast<float>(1 + i % 12);
+        r.day = static_cast<float>(1 + i % 28);
+        r.hour = static_cast<float>(i % 97) * 0.25f;
+        r.beta = static_cast<float>(i % 13) * 0.05f - 0.05f; // some negative: rejected
+        r.t = static_cast<float>(i % 50) - 10;
+        r.rh = static_cast<float>(i % 90) + 5;
+        if (i % 7 == 0) r.site = clearsky::Site{static_cast<float>(i % 60), 10, 0.2f, 1, false};
+        if (i % 11 == 0) r.offset = 2;
+        records.push_back(r);
+    }
+    const std::vector<clearsky::Result> one = clearsky::evaluate(run, records, 1);
+    for (unsigned threads : {8u, 61u, 0u}) {
+        SCOPED_TRACE(threads);
+        const std::vector<clearsky::Result> many = clearsky::evaluate(run, records, threads);
+        ASSERT_EQ(many.size(), one.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            const clearsky::Result &a = one[i], &b = many[i];
+            bool same = a.status == b.status && a.reasons == b.reasons &&
+                        std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+            for (std::size_t v = 0; v < clearsky::result_count; ++v) {
+                const auto m = clearsky::result_quantities()[v].member;
+                same = same && std::memcmp(&(a.*m), &(b.*m), sizeof(float)) == 0;
+            }
+            differ += same ? 0 : 1;
+        }
+        EXPECT_EQ(differ, 0);
+    }
+    // The records cover every status that a derived sun gives.
+    int seen[4] = {};
+    for (const clearsky::Result &r : one)
+        ++seen[static_cast<int>(r.status)];
+    EXPECT_GT(seen[static_cast<int>(Status::ok)], 0);
+    EXPECT_GT(seen[static_cast<int>(Status::rejected)], 0);
+    EXPECT_GT(seen[static_cast<int>(Status::sun_below_horizon)], 0);
+}
+
+} // namespace
