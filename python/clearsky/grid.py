@@ -38,7 +38,7 @@ def _block(*arrays, names, scalars, threads):
     return tuple(result[name] for name, _ in OUTPUTS) + (result["status"],)
 
 
-def irradiance_dataset(data=None, *, threads=None, **inputs):
+def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     """Clear-sky irradiance over an xarray grid, lazily with Dask-backed inputs.
 
     The inputs are those of :func:`clearsky.irradiance`, by the same names and in the same
@@ -61,6 +61,10 @@ def irradiance_dataset(data=None, *, threads=None, **inputs):
         Variables and coordinates named like the arguments of :func:`clearsky.irradiance`
         (``time``, ``latitude``, ``longitude``, ``beta``, ``ozone``,
         ``precipitable_water``, ...).
+    chunks : dict, optional
+        Block lengths by dimension name (``{"latitude": 10, "longitude": 20}``): every
+        DataArray input, coordinates included, is made Dask-backed with these chunks, so
+        that even a grid spanned by coordinates alone is computed lazily, block by block.
     threads : int, optional
         Threads for each block. None: one per core for data in memory, 1 for each block of
         Dask-backed data (Dask runs the blocks in parallel itself).
@@ -111,6 +115,15 @@ def irradiance_dataset(data=None, *, threads=None, **inputs):
     if not arrays:
         raise ValueError("no DataArray among the inputs: use clearsky.irradiance")
 
+    if chunks is not None:
+        if not isinstance(chunks, dict):
+            raise TypeError("chunks must be a dict of block lengths by dimension name")
+        arrays = [
+            xr.DataArray(a.data, dims=a.dims, coords=a.coords, name=a.name).chunk(
+                {d: c for d, c in chunks.items() if d in a.dims}
+            )
+            for a in arrays
+        ]
     lazy = any(a.chunks is not None for a in arrays)
     if threads is None:
         threads = 1 if lazy else 0
