@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <sched.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -113,7 +114,13 @@ void civil_from_days(std::int64_t z, std::int64_t &y, unsigned &m, unsigned &d) 
 
 // Year, month, day and decimal hour of universal time, as the table program reads an ISO time
 // ending in Z: the hour is the second of the day over 3600, in double, stored as float.
-void set_time(clearsky::Record &r, std::int64_t ns) {
+// `day_cache` holds the last day converted and its date, since times mostly come in order.
+struct DayCache {
+    std::int64_t days = std::numeric_limits<std::int64_t>::min();
+    float year = 0, month = 0, day = 0;
+};
+
+void set_time(clearsky::Record &r, std::int64_t ns, DayCache &cache) {
     constexpr std::int64_t ns_per_day = 86400LL * 1000000000LL;
     std::int64_t days = ns / ns_per_day;
     std::int64_t of_day = ns % ns_per_day;
@@ -121,12 +128,15 @@ void set_time(clearsky::Record &r, std::int64_t ns) {
         of_day += ns_per_day;
         --days;
     }
-    std::int64_t y;
-    unsigned m, d;
-    civil_from_days(days, y, m, d);
-    r.year = static_cast<float>(y);
-    r.month = static_cast<float>(m);
-    r.day = static_cast<float>(d);
+    if (days != cache.days) {
+        std::int64_t y;
+        unsigned m, d;
+        civil_from_days(days, y, m, d);
+        cache = {days, static_cast<float>(y), static_cast<float>(m), static_cast<float>(d)};
+    }
+    r.year = cache.year;
+    r.month = cache.month;
+    r.day = cache.day;
     const double seconds = static_cast<double>(of_day) / 1e9;
     r.hour = static_cast<float>(seconds / 3600.0);
 }
@@ -290,6 +300,7 @@ void evaluate_range(const Job &job, std::size_t begin, std::size_t end,
     std::vector<clearsky::Record> records(std::min(kBlock, end - begin));
     std::vector<clearsky::Result> results(records.size());
     Cursor at(job, begin);
+    DayCache day_cache;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t first = begin; first < end; first += kBlock) {
         const std::size_t n = std::min(kBlock, end - first);
@@ -303,7 +314,7 @@ void evaluate_range(const Job &job, std::size_t begin, std::size_t end,
                 if (in.kind == Kind::time_ns) {
                     std::int64_t ns;
                     std::memcpy(&ns, p, sizeof ns);
-                    set_time(r, ns);
+                    set_time(r, ns, day_cache);
                 } else {
                     store(r, site, in.field, value_at(in, p));
                 }
@@ -324,10 +335,18 @@ void evaluate_range(const Job &job, std::size_t begin, std::size_t end,
     }
 }
 
+// The cores that this process may run on, as the library counts them.
+unsigned cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Splits the records into one contiguous range per thread; each thread converts its records
 // and calls the library's array form on them block by block.
 std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads) {
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = cores();
     const std::size_t min_per_thread = kBlock;
     const std::size_t most = (job.count + min_per_thread - 1) / min_per_thread;
     threads = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, most)));
