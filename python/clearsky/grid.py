@@ -1,6 +1,7 @@
 """Clear-sky irradiance over xarray grids, lazily and chunk by chunk with Dask."""
 
 import inspect
+import warnings
 
 import numpy as np
 
@@ -128,14 +129,18 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     if threads is None:
         threads = 1 if lazy else 0
     outputs = [name for name, _ in OUTPUTS] + ["status"]
-    results = xr.apply_ufunc(
-        _block,
-        *arrays,
-        kwargs={"names": names, "scalars": scalars, "threads": threads},
-        output_core_dims=[[]] * len(outputs),
-        dask="parallelized",
-        output_dtypes=[np.float32] * len(OUTPUTS) + [object],
-    )
+    with warnings.catch_warnings():
+        # Coordinates of one dimension each broadcast into a grid of more blocks than any of
+        # them has: that is the point, not a fault.
+        warnings.filterwarnings("ignore", message="Increasing number of chunks")
+        results = xr.apply_ufunc(
+            _block,
+            *arrays,
+            kwargs={"names": names, "scalars": scalars, "threads": threads},
+            output_core_dims=[[]] * len(outputs),
+            dask="parallelized",
+            output_dtypes=[np.float32] * len(OUTPUTS) + [object],
+        )
     dataset = xr.Dataset({name: r for name, r in zip(outputs, results)})
     for name in outputs:
         dataset[name].attrs["long_name"] = _LONG_NAMES[name]
