@@ -257,6 +257,8 @@ struct Job {
     std::vector<Input> inputs;
     std::vector<std::ptrdiff_t> shape;
     std::size_t count = 0;
+    clearsky::Record start; // every record before its own values: the inputs that
+                            // hold one value for every record are set here once
     bool site_per_record = false;
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
@@ -306,7 +308,7 @@ void evaluate_range(const Job &job, std::size_t begin, std::size_t end,
         const std::size_t n = std::min(kBlock, end - first);
         for (std::size_t i = 0; i < n; ++i) {
             clearsky::Record &r = records[i];
-            r = clearsky::Record{};
+            r = job.start;
             clearsky::Site site = job.run.site;
             for (std::size_t k = 0; k < job.inputs.size(); ++k) {
                 const Input &in = job.inputs[k];
@@ -465,12 +467,17 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
             in.strides.push_back(a.strides(static_cast<py::ssize_t>(d)));
         }
         in.data = static_cast<const char *>(a.data());
-        // A site value that is the same for every record is the run's site.
-        if (is_site(in.field) &&
+        // A value that is the same for every record is set once: in the start record, or,
+        // for the site, in the run.
+        if (job.count > 0 &&
             std::all_of(in.strides.begin(), in.strides.end(), [](auto s) { return s == 0; })) {
-            if (job.count > 0) {
-                clearsky::Record unused;
-                store(unused, job.run.site, in.field, value_at(in, in.data));
+            if (in.kind == Kind::time_ns) {
+                std::int64_t ns;
+                std::memcpy(&ns, in.data, sizeof ns);
+                DayCache unused;
+                set_time(job.start, ns, unused);
+            } else {
+                store(job.start, job.run.site, in.field, value_at(in, in.data));
             }
             continue;
         }
