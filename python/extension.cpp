@@ -406,8 +406,8 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status, reasons): a dict of float32 arrays of `shape`, a uint8 array of
-// the library's status codes, and a list of (flat index, reasons) of the rejected records.
+// Returns (values, status): a float32 array of shape (11, *shape), the zenith angle and the
+// ten results in the order of kValueNames, and an array of `shape` of status texts (str).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads) {
@@ -486,24 +486,40 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         held.push_back(std::move(a));
     }
 
-    py::dict values;
-    for (int k = 0; k < kValues; ++k) {
-        py::array_t<float> out(shape);
-        job.out[k] = out.mutable_data();
-        values[kValueNames[k]] = out;
-    }
-    py::array_t<std::uint8_t> status(shape);
-    job.status = status.mutable_data();
+    // The values in one block, value after value, so that a large result is one allocation
+    // (and, from 4 MiB on, on huge pages) rather than eleven.
+    std::vector<py::ssize_t> block_shape{kValues};
+    block_shape.insert(block_shape.end(), shape.begin(), shape.end());
+    py::array_t<float> values(block_shape);
+    for (int k = 0; k < kValues; ++k)
+        job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
+    std::vector<std::uint8_t> codes(job.count);
+    job.status = codes.data();
 
     std::vector<std::pair<std::size_t, std::string>> reasons;
     {
         py::gil_scoped_release unlocked;
         if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
     }
-    py::list rejected;
-    for (const auto &r : reasons)
-        rejected.append(py::make_tuple(r.first, r.second));
-    return py::make_tuple(values, status, rejected);
+
+    // The status texts: one shared str for each fixed text, one of its own for each rejected
+    // record.
+    const py::str texts[] = {py::str("ok"), py::str("rejected"), py::str("sun below horizon"),
+                             py::str("zenith out of range")};
+    py::array status(py::dtype("O"), shape);
+    PyObject **cells = static_cast<PyObject **>(status.mutable_data());
+    for (std::size_t j = 0; j < job.count; ++j) {
+        PyObject *text = texts[std::min<std::size_t>(codes[j], 3)].ptr();
+        Py_INCREF(text);
+        Py_XDECREF(cells[j]);
+        cells[j] = text;
+    }
+    for (const auto &r : reasons) {
+        py::str text("rejected: " + r.second);
+        Py_XDECREF(cells[r.first]);
+        cells[r.first] = text.release().ptr();
+    }
+    return py::make_tuple(values, status);
 }
 
 } // namespace
@@ -517,6 +533,10 @@ PYBIND11_MODULE(_clearsky, m) {
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");
     m.def("version", [] { return std::string(clearsky::version()); });
+    py::list names;
+    for (const char *name : kValueNames)
+        names.append(name);
+    m.attr("VALUE_NAMES") = py::tuple(names);
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);

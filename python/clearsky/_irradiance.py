@@ -38,9 +38,7 @@ UNITS = {
     "global_par": "W m-2",
 }
 
-_STATUS_TEXT = np.array(
-    ["ok", "rejected", "sun below horizon", "zenith out of range"], dtype=object
-)
+_FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 
 # Times that nanoseconds since 1970 can hold.
 _FIRST_TIME = np.datetime64("1678-01-01", "D")
@@ -343,15 +341,12 @@ def irradiance(
         raise ValueError(f"the inputs do not broadcast to one shape: {shapes}") from None
     views = {k: np.broadcast_to(a, shape) for k, a in inputs.items()}
 
-    values, codes, rejected = _clearsky.evaluate(
+    values, status = _clearsky.evaluate(
         list(shape), views, sun, water, "beta" if tname == "beta" else tname,
         45.0, 0.0, 0.0, no2, threads,
     )
-    result = {name: values[field] for name, field in OUTPUTS}
-    status = _STATUS_TEXT[codes.reshape(-1)]
-    for j, reasons in rejected:
-        status[j] = "rejected: " + reasons
-    result["status"] = status.reshape(shape)
+    result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
+    result["status"] = status
 
     if index is not None:
         if shape != (len(index),):
@@ -359,5 +354,10 @@ def irradiance(
                 f"with pandas times the inputs must broadcast to the times' length "
                 f"{len(index)}, not to {shape}; give numpy datetime64 times for a grid"
             )
-        return pd.DataFrame(result, index=index)
+        # the values' block as the frame's own, without a copy
+        order = [_FIELD_INDEX[field] for _, field in OUTPUTS]
+        frame = pd.DataFrame(values[order].T if order != sorted(order) else values.T,
+                             index=index, columns=[name for name, _ in OUTPUTS], copy=False)
+        frame["status"] = status
+        return frame
     return result
