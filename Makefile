@@ -48,11 +48,13 @@ fuzz:
 # Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
 # Debian libbenchmark-dev), a piped run of the console program, and rows per second of the
 # table program; pinned to core $(BENCH_CPU) when taskset is there (BENCH_CPU= for no pinning).
+# The library's array form runs unpinned, on one and on several threads.
 BENCH_CPU ?= 2
 BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),taskset -c $(BENCH_CPU)))
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
+	./$(BUILD)/bench/library_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python
@@ -65,15 +67,17 @@ bench-python: build
 	    $(BUILD)/python/library_array_bench; \
 	else echo "Python package not built: no Python benchmark"; fi
 
-# Installs the programs and manual pages under $(PREFIX), below $(DESTDIR) when given.
+# Installs the programs, their manual pages and the library (header, CMake package,
+# pkg-config file) under $(PREFIX), below $(DESTDIR) when given. The files put in place, with
+# $(DESTDIR) in front, are listed in $(INSTALLED) for uninstall.
+INSTALLED = $(BUILD)/installed-files.txt
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	awk -v destdir="$(DESTDIR)" 'NF { print destdir $$0 }' $(BUILD)/install_manifest.txt > $(INSTALLED)
 
-# Removes what the last install put in place, as listed in its manifest.
+# Removes exactly what the last install put in place (below the DESTDIR it was given).
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	while IFS= read -r f; do rm -f "$(DESTDIR)$$f"; done < $(BUILD)/install_manifest.txt
-	rm -f $(BUILD)/install_manifest.txt
+	bash scripts/uninstall.sh $(INSTALLED)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

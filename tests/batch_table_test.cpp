@@ -2,6 +2,8 @@
 // cells, line ends, the order of the output on several threads, and ISO times.
 #include "batch_support.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -201,6 +203,53 @@ TEST(BatchTable, IsoTimesEqualDateColumnsInTheirZone) {
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].back(), "invalid: time") << rows[i][0];
+}
+
+} // namespace
+
+namespace {
+
+// An aerosol optical depth at 550 nm in place of beta comes back as tau550 to float rounding,
+// and one at 500 nm gives what beta = aod * 0.5^alfa2 gives; a negative or unreadable optical
+// depth is reported with its own name.
+TEST(BatchTable, AerosolOpticalDepthInPlaceOfBeta) {
+    const char *const aods[] = {"0.05", "0.2", "0.6"};
+    const char *const alfa2s[] = {"1.3", "0.7", "2.2"};
+    std::string at550 = "z,aod550,alfa2,w\n", at500 = "z,aod500,alfa2,w\n",
+                beta = "z,beta,alfa2,w\n";
+    for (const char *aod : aods)
+        for (const char *alfa2 : alfa2s) {
+            const std::string rest = std::string(",") + alfa2 + ",1.5\n";
+            at550 += std::string("35,") + aod + rest;
+            at500 += std::string("35,") + aod + rest;
+            const float b = static_cast<float>(
+                std::stof(aod) * std::pow(0.5, static_cast<double>(std::stof(alfa2))));
+            char text[32];
+            std::snprintf(text, sizeof text, "%.9g", static_cast<double>(b));
+            beta += std::string("35,") + text + rest;
+        }
+    at550 += "35,-0.1,1.3,1.5\n35,thick,1.3,1.5\n";
+    ProgramRun r550 = run_batch({}, at550);
+    EXPECT_EQ(r550.status, 1);
+    EXPECT_EQ(r550.err, "clearsky-batch: line 12: aod550: \"thick\" is not a number\n");
+    const std::vector<CsvRow> t550 = parse_csv(r550.out);
+    ASSERT_EQ(t550.size(), 12u);
+    const int tau = column_of(t550[0], "tau550"), status = column_of(t550[0], "status");
+    for (std::size_t i = 1; i <= 9; ++i) {
+        EXPECT_EQ(t550[i][static_cast<std::size_t>(status)], "ok");
+        const float want = std::stof(t550[i][1]);
+        EXPECT_NEAR(std::stof(t550[i][static_cast<std::size_t>(tau)]), want, 1.5e-6) << i;
+    }
+    EXPECT_EQ(t550[10][static_cast<std::size_t>(status)], "rejected: aod550 -0.100000 below 0");
+    EXPECT_EQ(t550[11][static_cast<std::size_t>(status)], "invalid: aod550");
+
+    ProgramRun r500 = run_batch({}, at500), rbeta = run_batch({}, beta);
+    const std::vector<CsvRow> t500 = parse_csv(r500.out), tbeta = parse_csv(rbeta.out);
+    ASSERT_EQ(t500.size(), 10u);
+    ASSERT_EQ(tbeta.size(), 10u);
+    for (std::size_t i = 1; i < t500.size(); ++i)
+        for (std::size_t k = 3; k < t500[i].size(); ++k)
+            EXPECT_EQ(t500[i][k], tbeta[i][k]) << "row " << i << " " << t500[0][k];
 }
 
 } // namespace

@@ -1,29 +1,83 @@
 #!/usr/bin/env bash
-# A staged install puts every program and its manual page under the prefix, and every page
-# renders without a warning.
+# A staged install (DESTDIR) puts every program and its manual page, the library, its header,
+# its CMake package and its pkg-config file under the prefix; every page renders without a
+# warning; a small program builds against the stage both with CMake and with pkg-config and
+# gives the console's digits; and uninstalling removes every file that was put in place.
+# The install writes a list of its own (install_manifest_Unspecified.txt), so the build's
+# install_manifest.txt of a user's `make install` stays as it is.
 set -euo pipefail
 build=$1
 source=$2
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+shift 2
+programs=("$@") # the programs this build makes
+# Flags that a consumer needs besides the library's own, such as a sanitizer build's.
+read -r -a extra <<<"${CONSUMER_FLAGS:-}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+prefix=/usr/local
+root=$stage$prefix
 
-DESTDIR="$stage" cmake --install "$build" --prefix /usr/local >/dev/null
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
+manifest=$build/install_manifest_Unspecified.txt
 
 status=0
-for page in "$source"/docs/*.1; do
-  name=$(basename "$page" .1)
-  if [ ! -x "$stage/usr/local/bin/$name" ]; then
-    echo "missing program: /usr/local/bin/$name"; status=1
-  fi
-  if [ ! -f "$stage/usr/local/share/man/man1/$name.1" ]; then
-    echo "missing manual page: /usr/local/share/man/man1/$name.1"; status=1
-  fi
-  warnings=$(groff -ww -z -man "$page" 2>&1 || true)
-  if [ -n "$warnings" ]; then
-    echo "$page: $warnings"; status=1
-  fi
+fail() { echo "$*"; status=1; }
+
+for name in "${programs[@]}"; do
+  [ -x "$root/bin/$name" ] || fail "missing program: $prefix/bin/$name"
+  [ -f "$root/share/man/man1/$name.1" ] || fail "missing manual page: $prefix/share/man/man1/$name.1"
+  warnings=$(groff -ww -z -man "$source/docs/$name.1" 2>&1 || true)
+  [ -z "$warnings" ] || fail "$name.1: $warnings"
 done
-for program in "$stage"/usr/local/bin/*; do
-  [ -f "$source/docs/$(basename "$program").1" ] || { echo "no manual page for $program"; status=1; }
+for program in "$root"/bin/*; do
+  [ -f "$source/docs/$(basename "$program").1" ] || fail "no manual page for $program"
 done
+libdir=$(cd "$root" && ls -d lib*/pkgconfig | head -n 1)
+libdir=${libdir%/pkgconfig}
+for file in include/clearsky/clearsky.hpp "$libdir/pkgconfig/clearsky.pc" \
+  "$libdir/cmake/clearsky/clearskyConfig.cmake" \
+  "$libdir/cmake/clearsky/clearskyConfigVersion.cmake"; do
+  [ -f "$root/$file" ] || fail "missing: $prefix/$file"
+done
+ls "$root/$libdir"/libclearsky.* >/dev/null 2>&1 || fail "missing: $prefix/$libdir/libclearsky"
+
+# The worked record at the installed console: its DNI and global irradiance.
+console=$(cd "$work" && printf '0\n0\n0\n0\n0\n0.0002\ny\n30 0.3 0.1 1.3 1.3 0.95 0.9 1.5 1013.25 0.2\nn\n' |
+  "$root/bin/clearsky")
+dni=$(sed -n 's/^Direct Normal Irradiance: *\([^ ]*\) .*/\1/p' <<<"$console")
+glo=$(sed -n 's/^Global Horizontal Irradiance: *\([^ ]*\) .*/\1/p' <<<"$console")
+version=$(sed -n 's/^project(clearsky VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+expected="clearsky $version: ok DNI $dni Glo $glo"
+
+# The consumer, once through the CMake package and once through pkg-config.
+cmake -S "$source/tests/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$root" \
+  -DCMAKE_CXX_FLAGS="${CONSUMER_FLAGS:-}" >"$work/log" 2>&1 &&
+  cmake --build "$work/cmake-build" >>"$work/log" 2>&1 || { cat "$work/log"; fail "CMake consumer did not build"; }
+if [ -x "$work/cmake-build/consumer" ]; then
+  got=$(LD_LIBRARY_PATH="$root/$libdir" "$work/cmake-build/consumer")
+  [ "$got" = "$expected" ] || fail "CMake consumer: \"$got\", expected \"$expected\""
+fi
+flags=$(PKG_CONFIG_PATH="$root/$libdir/pkgconfig" pkg-config --cflags --libs clearsky)
+# shellcheck disable=SC2086
+c++ -std=c++17 "${extra[@]}" -o "$work/pc-consumer" "$source/tests/consumer/main.cpp" $flags ||
+  fail "pkg-config consumer did not build with: $flags"
+if [ -x "$work/pc-consumer" ]; then
+  got=$(LD_LIBRARY_PATH="$root/$libdir" "$work/pc-consumer")
+  [ "$got" = "$expected" ] || fail "pkg-config consumer: \"$got\", expected \"$expected\""
+fi
+
+# The README's program, a day at one site, builds the same way: 48 half hours.
+c++ -std=c++17 "${extra[@]}" -o "$work/day" "$source/examples/day.cpp" $flags || fail "examples/day.cpp did not build"
+if [ -x "$work/day" ]; then
+  lines=$(LD_LIBRARY_PATH="$root/$libdir" "$work/day" | grep -c ' h  ')
+  [ "$lines" = 48 ] || fail "examples/day.cpp printed $lines half hours"
+fi
+
+# Uninstalling with this install's list (DESTDIR in front) leaves no file behind.
+awk -v destdir="$stage" 'NF { print destdir $0 }' "$manifest" >"$work/installed"
+bash "$source/scripts/uninstall.sh" "$work/installed"
+left=$(find "$stage" -type f)
+[ -z "$left" ] || fail "left after uninstall: $left"
+[ ! -e "$work/installed" ] || fail "the list of installed files was not removed"
 exit $status

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -364,6 +367,48 @@ TEST(LibraryThreads, SameResultsOnAnyNumberOfThreads) {
     EXPECT_GT(seen[static_cast<int>(Status::ok)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::rejected)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::sun_below_horizon)], 0);
+}
+
+// Under an address-space limit that leaves room for a few thread stacks only, the array
+// form asked for many threads still evaluates every record, on the threads it could start.
+TEST(LibraryThreads, ThreadsThatCannotStartLeaveTheirShareToTheCaller) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit";
+#else
+    clearsky::Run run;
+    std::vector<clearsky::Record> records(2000);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].z = static_cast<float>(i % 95);
+        records[i].beta = 0.1f;
+        records[i].w = 1.5f;
+    }
+    const std::vector<clearsky::Result> expected = clearsky::evaluate(run, records, 1);
+    std::vector<clearsky::Result> got(records.size());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The address space in use now, and 40 MB more: each thread stack takes 8 MB.
+        long pages = 0;
+        if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (40u << 20);
+        const rlimit rl{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) _exit(3);
+        clearsky::evaluate(run, records.data(), records.size(), got.data(), 100);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i].status != expected[i].status ||
+                std::memcmp(&got[i].Glo, &expected[i].Glo, sizeof(float)) != 0 ||
+                std::memcmp(&got[i].z, &expected[i].z, sizeof(float)) != 0)
+                _exit(1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 } // namespace

@@ -137,7 +137,8 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
         append_aod_reason(status, plan.aod_name, ms.beta);
     } else {
         unsigned rejection = 0;
-        switch (run_record(rejection)) {
+        const RecordOutcome outcome = run_record(rejection);
+        switch (outcome) {
         case RecordOutcome::ok:
             if (!plan.zenith_column) {
                 append_value(chunk.out, ms.z);
@@ -147,17 +148,16 @@ void evaluate_row(void *context, const std::vector<std::string_view> &cells, lon
                 append_value(chunk.out, ms.*r.field);
                 chunk.out += ',';
             }
-            chunk.out += "ok\n";
+            chunk.out += outcome_text(outcome);
+            chunk.out += '\n';
             return;
         case RecordOutcome::rejected:
             status = "rejected: ";
             append_rejection_reasons(status, rejection);
             break;
         case RecordOutcome::sun_below_horizon:
-            status = "sun below horizon";
-            break;
         case RecordOutcome::zenith_out_of_range:
-            status = "zenith out of range";
+            status = outcome_text(outcome);
             break;
         }
     }

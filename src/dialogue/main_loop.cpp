@@ -1,5 +1,5 @@
-// The run: start-up dialogue, the record loop with its record test, silent defaults and
-// zenith check, and the end of the run.
+// The run: start-up dialogue, the record loop, and the end of the run. Each record runs the
+// steps of record/pipeline.h; the loop asks a rejected record again and reports the rest.
 #include "dialogue/console.h"
 #include "dialogue/model_state.h"
 #include "dialogue/program.h"
@@ -46,6 +46,8 @@ int clearsky_main() {
         // that is not a number) would be rejected again for ever: end the run instead.
         if (ms.flag2 == 1) break;
 
+        // Defaults, pressure, time and sun, zenith check, geometry and model; a zenith angle
+        // outside 0 to 90 deg is not modelled.
         if (record_evaluate() != RecordOutcome::ok) {
             put_text("Error En z\n");
         } else {

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -171,7 +171,8 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
         try {
             workers.emplace_back(evaluate_range, std::cref(run), std::cref(p), records, results, b,
                                  e);
-        } catch (const std::system_error &) {
+        } catch (const std::exception &) {
+            // No thread (std::system_error) or no memory for its state (std::bad_alloc).
             left.push_back(k);
         }
     }
@@ -191,13 +192,13 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
 std::string status_text(const Result &result) {
     switch (result.status) {
     case Status::ok:
-        return "ok";
+        return outcome_text(RecordOutcome::ok);
     case Status::rejected:
-        return "rejected: " + result.reasons;
+        return std::string(outcome_text(RecordOutcome::rejected)) + ": " + result.reasons;
     case Status::sun_below_horizon:
-        return "sun below horizon";
+        return outcome_text(RecordOutcome::sun_below_horizon);
     case Status::zenith_out_of_range:
-        return "zenith out of range";
+        return outcome_text(RecordOutcome::zenith_out_of_range);
     }
     return "";
 }

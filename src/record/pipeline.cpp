@@ -56,6 +56,20 @@ RecordOutcome zenith_check() {
     return RecordOutcome::ok;
 }
 
+const char *outcome_text(RecordOutcome outcome) {
+    switch (outcome) {
+    case RecordOutcome::ok:
+        return "ok";
+    case RecordOutcome::rejected:
+        return "rejected";
+    case RecordOutcome::sun_below_horizon:
+        return "sun below horizon";
+    case RecordOutcome::zenith_out_of_range:
+        return "zenith out of range";
+    }
+    return "";
+}
+
 void append_rejection_reasons(std::string &out, unsigned rejection) {
     bool first = true;
     for (int i = 0; i < kRejectionLines; ++i) {

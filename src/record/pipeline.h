@@ -37,6 +37,10 @@ RecordOutcome run_record(unsigned &rejection);
 // The zenith check of the record's zenith angle z [deg].
 RecordOutcome zenith_check();
 
+// The status of a record with this outcome as the table program words it: "ok", "rejected"
+// (followed there by ": " and the causes), "sun below horizon", "zenith out of range".
+const char *outcome_text(RecordOutcome outcome);
+
 // Appends the causes of a rejected record (the lines of `rejection`) in words, separated by
 // "; ", as the table program's status gives them.
 void append_rejection_reasons(std::string &out, unsigned rejection);

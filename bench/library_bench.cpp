@@ -1,0 +1,172 @@
+// Benchmark of the library's array form: 1,000,000 daytime records at one site with the sun's
+// position derived, on one thread against the model (tarsilv2 on the worked record) and the
+// sun's position (conv2univ_time and sunpsa) measured in the same run, and on several threads
+// against one. After the runs a table gives the ratios and their targets.
+#include "clearsky/clearsky.hpp"
+#include "dialogue/model_state.h"
+#include "model/model.h"
+#include "model_cases.h"
+#include "site/site.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sched.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRecords = 1000000;
+
+// Records from 9 to 15 h local time, April to September, at 40 N, 105.2 W, 1.6 km: every one is
+// modelled (the sun above the horizon), with turbidity, water and pressure varying.
+const std::vector<clearsky::Record> &records() {
+    static const std::vector<clearsky::Record> all = [] {
+        std::vector<clearsky::Record> v(kRecords);
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            clearsky::Record &r = v[i];
+            r.year = 2008;
+            r.month = static_cast<float>(4 + i % 6);
+            r.day = static_cast<float>(1 + (i / 6) % 28);
+            r.hour = 9 + static_cast<float>(i % 600) / 100;
+            r.beta = 0.02f + static_cast<float>(i % 37) * 0.008f;
+            r.w = 0.5f + static_cast<float>(i % 50) * 0.05f;
+            r.p = 800 + static_cast<float>(i % 100);
+        }
+        return v;
+    }();
+    return all;
+}
+
+clearsky::Run run() {
+    clearsky::Run r;
+    r.sun = clearsky::Sun::date;
+    r.site = {40, -105.2f, 1.6f, -7, false};
+    return r;
+}
+
+void bm_tarsilv2(benchmark::State &state) {
+    set_model_case(model_cases[0]);
+    for (auto _ : state) {
+        tarsilv2();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.gpar);
+}
+
+void bm_sun(benchmark::State &state) {
+    set_sun_case();
+    for (auto _ : state) {
+        conv2univ_time();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.z);
+}
+
+void bm_evaluate(benchmark::State &state) {
+    const std::vector<clearsky::Record> &in = records();
+    std::vector<clearsky::Result> out(in.size());
+    const clearsky::Run r = run();
+    const unsigned threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        clearsky::evaluate(r, in.data(), in.size(), out.data(), threads);
+        benchmark::ClobberMemory();
+    }
+    int modelled = 0;
+    for (const clearsky::Result &x : out)
+        modelled += x.status == clearsky::Status::ok ? 1 : 0;
+    if (modelled != static_cast<int>(out.size())) state.SkipWithError("a record was not modelled");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+unsigned cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The console report, then the table of ratios from the medians of the repetitions. One
+// thread is compared in CPU time per record; several threads in records per second of wall
+// time.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.error_occurred || !(single || median)) continue;
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            // In nanoseconds whatever the unit shown.
+            const double ns = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            cpu_[name] = r.GetAdjustedCPUTime() * ns;
+            if (name.rfind("evaluate/", 0) == 0)
+                threads_[std::stoi(name.substr(9))] = r.GetAdjustedRealTime() * ns;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto model = cpu_.find("tarsilv2/record_A");
+        const auto sun = cpu_.find("conv2univ_time+sunpsa");
+        const auto one = cpu_.find("evaluate/1");
+        if (model == cpu_.end() || sun == cpu_.end() || one == cpu_.end()) return;
+        const double per_record = one->second / kRecords;
+        const double sum = model->second + sun->second;
+        std::printf("\nCPU time per record        [ns]\n");
+        std::printf("tarsilv2 (worked record) %8.1f\n", model->second);
+        std::printf("conv2univ_time+sunpsa    %8.1f\n", sun->second);
+        std::printf("evaluate, one thread     %8.1f   %.2f x their sum (target at most 1.15)\n",
+                    per_record, per_record / sum);
+        const double one_rate = kRecords / (threads_[1] * 1e-9);
+        std::printf("\n%-8s %14s %10s %8s\n", "threads", "records/s", "speed-up", "target");
+        for (const auto &[n, ns] : threads_) {
+            const double rate = kRecords / (ns * 1e-9);
+            std::printf("%-8d %14.0f %10.2f", n, rate, rate / one_rate);
+            if (n > 1) std::printf(" %8.2f", 0.85 * n);
+            std::printf("\n");
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    std::map<std::string, double> cpu_; // CPU time [ns]
+    std::map<int, double> threads_;     // wall time of the array form on that many threads [ns]
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    records(); // made before any timing
+    const auto setup = [](benchmark::internal::Benchmark *b) {
+        b->Repetitions(5)->DisplayAggregatesOnly(true);
+    };
+    setup(benchmark::RegisterBenchmark("tarsilv2/record_A", bm_tarsilv2)->MinTime(0.1));
+    setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun)->MinTime(0.1));
+    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark("evaluate", bm_evaluate);
+    setup(b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5));
+    std::vector<unsigned> counts{1, 2, 4, 8, cores()};
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    for (unsigned n : counts)
+        if (n <= cores()) b->Arg(n);
+
+    std::vector<char *> args{argv[0]};
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
