@@ -14,6 +14,8 @@ import pytest
 def f32(text):
     """The float32 nearest to the decimal number `text` (ties to even), as the programs read
     an answer or a cell; worked out exactly, without the library under test."""
+    if text.strip().lower() == "nan":
+        return np.float32("nan")
     exact = Fraction(text)
     guess = np.float32(float(exact))
     candidates = [

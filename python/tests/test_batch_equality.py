@@ -28,6 +28,8 @@ COLUMN = {
     "zenith": "z",
     "ozone": "uo",
     "beta": "beta",
+    "aod500": "aod500",
+    "aod550": "aod550",
     "alpha1": "alfa1",
     "alpha2": "alfa2",
     "pi01": "pi01",
@@ -99,6 +101,24 @@ CONFIGS = [
          ["2012-03-16T01:00Z", "0.12", "1.8", "0.9"],
          ["2012-03-15T12:00Z", "-0.1", "1.8", "0.9"],
          ["2012-03-16T11:00Z", "0.12", "1.8", "0.9"],
+     ]),
+    ("typed zenith, optical depth at 550 nm", ["--set", "uo=0.3", "--set", "p=1013.25"],
+     {"ozone": "0.3", "pressure": "1013.25"},
+     ["zenith", "aod550", "alpha2", "precipitable_water"], [
+         ["30", "0.2", "1.3", "1.5"],
+         ["60", "0.05", "0.7", "2.5"],
+         ["45", "2", "1.3", "1.5"],  # a beta above 1.1, limited
+         ["30", "-0.1", "1.3", "1.5"],
+         ["30", "nan", "1.3", "1.5"],
+         ["95", "0.2", "1.3", "1.5"],
+     ]),
+    ("date, optical depth at 500 nm", ["--latitude", "40.4", "--longitude", "-3.7"],
+     {"latitude": "40.4", "longitude": "-3.7"},
+     ["aod500", "temp_air", "relative_humidity"], [
+         ["2008-06-21T12:00Z", "0.15", "25", "40"],
+         ["2008-06-21T06:00Z", "0.3", "18", "70"],
+         ["2008-06-21T22:00Z", "0.15", "20", "50"],
+         ["2008-06-21T13:00Z", "-0.01", "25", "40"],
      ]),
     # The package gets these times in their zone of +2 h and converts them to UT itself.
     ("zoned times, typed water and pressure",
