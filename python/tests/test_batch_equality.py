@@ -183,3 +183,32 @@ def test_every_value_equals_the_table_program(batch, config, threads):
             shown(kwargs["zenith"][i]) if row["status"] == "ok" else "")), i
         for key, column in RESULTS.items():
             assert shown(result[key][i]) == row[column], (i, key)
+
+
+def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
+    # numpy splits each instant into its UT date and hour; the table program reads those as
+    # year, month, day and hour columns (the hour written so that it reads back as the same
+    # float32), the package takes the instant itself
+    rng = np.random.default_rng(2)
+    seconds = rng.integers(-70 * 365 * 86400, 130 * 365 * 86400, 400)
+    times = np.datetime64("1970-01-01T00:00:00") + seconds.astype("m8[s]")
+    days = times.astype("datetime64[D]")
+    months = times.astype("datetime64[M]")
+    years = times.astype("datetime64[Y]")
+    hours = ((times - days).astype(np.int64) / 3600.0).astype(np.float32)
+    lines = ["year,month,day,hour"] + [
+        f"{y.astype(int) + 1970},{m.astype(int) % 12 + 1},"
+        f"{(d - m.astype('datetime64[D]')).astype(int) + 1},"
+        f"{np.format_float_positional(h)}"
+        for y, m, d, h in zip(years, months, days, hours)]
+    args = ["--utc", "--latitude", "10", "--longitude", "20", "--set", "beta=0.1",
+            "--set", "w=1.5"]
+    rows = batch(args, "\n".join(lines) + "\n")
+    result = clearsky.irradiance(times, latitude=10, longitude=20, beta=0.1,
+                                 precipitable_water=1.5)
+    assert list(result["status"]) == [row["status"] for row in rows]
+    assert (result["status"] == "ok").sum() > 150
+    for i, row in enumerate(rows):
+        assert shown(result["zenith"][i]) == row["z"], (times[i], i)
+        for key, column in RESULTS.items():
+            assert shown(result[key][i]) == row[column], (times[i], key)

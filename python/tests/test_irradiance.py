@@ -83,15 +83,15 @@ def test_pandas_times_with_and_without_a_zone():
     assert (zoned["status"] == "ok").sum() >= 10
 
 
-def test_times_become_the_ut_hour_of_the_table_program():
-    # 23:45:30 UT is hour float32(85530 / 3600); the same record with its zenith typed is no
-    # help, so compare with the instant a day later minus 24 h: same hour, day + 1
+def test_times_become_the_ut_date_and_hour():
+    # a nanosecond is far below one float32 step of the hour; the sun stands at the zenith of
+    # the tropic at noon UT on the solstice, to the equation of time (under a degree)
     t = np.array(["2008-06-21T10:30:00", "2008-06-21T10:30:00.000000001"], "datetime64[ns]")
     r = clearsky.irradiance(t, **SITE, **WEATHER)
-    assert r["zenith"][0] == r["zenith"][1]  # a nanosecond is far below one float32 step
-    assert shown(clearsky.irradiance(np.datetime64("2008-06-21T12:00"), latitude=23.44,
-                                     longitude=0, beta=0, precipitable_water=1)["zenith"]
-                 ).startswith("0.")  # the sun at the zenith of the tropic at noon UT
+    assert r["zenith"][0] == r["zenith"][1]
+    noon = clearsky.irradiance(np.datetime64("2008-06-21T12:00"), latitude=23.44, longitude=0,
+                               beta=0, precipitable_water=1)
+    assert 0 <= noon["zenith"] < 1
 
 
 def test_statuses_and_nan_cells():
