@@ -94,7 +94,7 @@ def _times_ns(times):
                 days[valid].min() < _FIRST_TIME or days[valid].max() >= _LAST_TIME
             ):
                 raise ValueError("times must lie between 1678 and 2262")
-        ns = a.astype("datetime64[ns]")
+        ns = a.astype("datetime64[ns]", copy=False)
     if np.isnat(ns).any():
         raise ValueError("times hold NaT (not a time)")
     return ns.view(np.int64), index
