@@ -10,6 +10,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -296,16 +297,19 @@ struct Cursor {
 // few MiB whatever the length of the arrays.
 constexpr std::size_t kBlock = 4096;
 
-// Evaluates records [begin, end) and collects the reasons of the rejected ones.
-void evaluate_range(const Job &job, std::size_t begin, std::size_t end,
-                    std::vector<std::pair<std::size_t, std::string>> &reasons) {
-    std::vector<clearsky::Record> records(std::min(kBlock, end - begin));
+// Takes the next block of records from `next` until none is left, evaluates it and collects
+// the reasons of the rejected records.
+void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
+                     std::vector<std::pair<std::size_t, std::string>> &reasons) {
+    std::vector<clearsky::Record> records(std::min(kBlock, job.count));
     std::vector<clearsky::Result> results(records.size());
-    Cursor at(job, begin);
     DayCache day_cache;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (std::size_t first = begin; first < end; first += kBlock) {
-        const std::size_t n = std::min(kBlock, end - first);
+    for (;;) {
+        const std::size_t first = next.fetch_add(kBlock);
+        if (first >= job.count) return;
+        const std::size_t n = std::min(kBlock, job.count - first);
+        Cursor at(job, first);
         for (std::size_t i = 0; i < n; ++i) {
             clearsky::Record &r = records[i];
             r = job.start;
@@ -345,8 +349,9 @@ unsigned cores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Splits the records into one contiguous range per thread; each thread converts its records
-// and calls the library's array form on them block by block.
+// Evaluates the records on `threads` threads: each takes block after block of records,
+// converts them and calls the library's array form on them, so that a thread that runs late
+// (on a busy machine) takes fewer blocks instead of holding up the others.
 std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads) {
     if (threads == 0) threads = cores();
     const std::size_t min_per_thread = kBlock;
@@ -356,9 +361,10 @@ std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigne
     std::vector<std::vector<std::pair<std::size_t, std::string>>> reasons(threads);
     std::exception_ptr failure;
     std::mutex failure_lock;
+    std::atomic<std::size_t> next{0};
     auto work = [&](unsigned t) {
         try {
-            evaluate_range(job, job.count * t / threads, job.count * (t + 1) / threads, reasons[t]);
+            evaluate_blocks(job, next, reasons[t]);
         } catch (...) {
             const std::lock_guard<std::mutex> lock(failure_lock);
             if (!failure) failure = std::current_exception();
@@ -369,8 +375,7 @@ std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigne
         try {
             pool.emplace_back(work, t);
         } catch (const std::system_error &) {
-            // No more threads: this one takes the range itself.
-            work(t);
+            break; // no more threads: those running take every block
         }
     }
     work(0);
