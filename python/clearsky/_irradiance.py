@@ -57,6 +57,8 @@ def _numeric(name, value):
         return a.astype(np.float64)
     if a.dtype.itemsize not in (4, 8):
         return a.astype(np.float32)
+    if not a.dtype.isnative:
+        return a.astype(a.dtype.newbyteorder("="))
     return a
 
 

@@ -205,6 +205,12 @@ def test_out_of_range_and_odd_values_get_the_console_rules():
     same(clearsky.irradiance(ozone=0.6, **base), clearsky.irradiance(ozone=0.3, **base))
     r = clearsky.irradiance(ozone=[np.nan, np.inf], albedo=[np.nan, 5], **base)
     assert r["ghi"].shape == (2,)
+    # other layouts of the same numbers: big-endian, integers, float16, a strided view
+    beta = np.array([0.0, 0.25, 0.5, 1.0])
+    native = clearsky.irradiance(zenith=[0, 10, 20, 30], beta=beta, precipitable_water=2)
+    for z, b in ((np.array([0, 10, 20, 30], ">i4"), beta.astype(">f8")),
+                 (np.array([0, 10, 20, 30], np.float16), np.repeat(beta, 2)[::2])):
+        same(native, clearsky.irradiance(zenith=z, beta=b, precipitable_water=2))
     empty = clearsky.irradiance(zenith=np.zeros((0, 3)), beta=0.1, precipitable_water=1)
     assert empty["ghi"].shape == empty["status"].shape == (0, 3)
     assert isinstance(clearsky.irradiance(datetime.datetime(2008, 6, 21, 12), beta=0.1,
