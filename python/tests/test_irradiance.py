@@ -215,3 +215,30 @@ def test_out_of_range_and_odd_values_get_the_console_rules():
     assert empty["ghi"].shape == empty["status"].shape == (0, 3)
     assert isinstance(clearsky.irradiance(datetime.datetime(2008, 6, 21, 12), beta=0.1,
                                           precipitable_water=1)["ghi"], np.ndarray)
+
+
+def test_the_gil_is_released_while_computing():
+    # With forced switching between threads off, the main thread, woken by the worker just
+    # before its call, can run before that call ends only if the call lets go of the GIL.
+    import sys
+    import threading
+
+    zenith = np.linspace(0, 89, 400_000, dtype=np.float32)
+    started, state = threading.Event(), {"done": False}
+
+    def worker():
+        started.set()
+        clearsky.irradiance(zenith=zenith, beta=0.1, precipitable_water=1.5, threads=1)
+        state["done"] = True
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(100)
+    try:
+        thread = threading.Thread(target=worker)
+        thread.start()
+        started.wait()
+        done_when_woken = state["done"]
+        thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert not done_when_woken and state["done"]
