@@ -97,7 +97,7 @@ def main():
     print(f"{'':34}{'records/s':>14}{'ratio':>10}  target")
     print(f"{'library array form, 1 thread':34}{library[1]:14,.0f}")
     print(f"{'Python, 1 thread':34}{python[1]:14,.0f}{library[1] / python[1]:10.3f}"
-          "  library/Python time at most 1.1")
+          "  Python time / library time: at most 1.1")
     print(f"{f'library array form, {cores} threads':34}{library[cores]:14,.0f}"
           f"{library[cores] / library[1]:10.2f}  (times its 1 thread)")
     print(f"{f'Python, {cores} threads':34}{python[cores]:14,.0f}"
