@@ -87,7 +87,7 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     TypeError
         An unknown keyword, or ``data`` that is not a Dataset.
     ValueError
-        As :func:`clearsky.irradiance`.
+        As :func:`clearsky.irradiance`, at the call also for Dask-backed inputs.
     """
     import xarray as xr
 
@@ -125,6 +125,10 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
             )
             for a in arrays
         ]
+    # The checks of the arguments now, on no records, rather than when the first block is
+    # computed.
+    _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1)
+
     lazy = any(a.chunks is not None for a in arrays)
     if threads is None:
         threads = 1 if lazy else 0

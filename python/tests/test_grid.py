@@ -69,5 +69,8 @@ def test_bad_grid_input():
         clearsky.irradiance_dataset(ds, bogus=1)
     with pytest.raises(TypeError, match="xarray.Dataset"):
         clearsky.irradiance_dataset(ds.beta)
-    with pytest.raises(ValueError, match="not both beta and aod550"):
-        clearsky.irradiance_dataset(ds, aod550=0.1)
+    for lazy in (ds, ds.chunk({"latitude": 4})):
+        with pytest.raises(ValueError, match="not both beta and aod550"):
+            clearsky.irradiance_dataset(lazy, aod550=0.1)
+        with pytest.raises(TypeError, match="ozone must be a number"):
+            clearsky.irradiance_dataset(lazy, ozone=ds.ozone.astype(str))
