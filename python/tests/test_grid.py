@@ -50,6 +50,11 @@ def test_a_map_in_memory_equals_the_numpy_call():
     # DataArrays as keywords, a keyword winning over the Dataset's variable
     again = clearsky.irradiance_dataset(ds, albedo=0.25, beta=ds.beta * 1)
     assert_same(again, numpy_call(ds, albedo=0.25))
+    # DataArrays alone, without a Dataset
+    alone = clearsky.irradiance_dataset(
+        times=ds.time, latitude=ds.latitude, longitude=ds.longitude, beta=ds.beta,
+        ozone=ds.ozone, precipitable_water=ds.precipitable_water, albedo=0.25)
+    assert_same(alone, numpy_call(ds, albedo=0.25))
 
 
 @pytest.mark.parametrize("how", ["dataset chunked", "chunks argument"])
