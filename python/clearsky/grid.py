@@ -88,6 +88,19 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         An unknown keyword, or ``data`` that is not a Dataset.
     ValueError
         As :func:`clearsky.irradiance`, at the call also for Dask-backed inputs.
+
+    Examples
+    --------
+    >>> import numpy as np, pandas as pd, xarray as xr, clearsky
+    >>> grid = xr.Dataset(coords={
+    ...     "time": pd.date_range("2008-06-21T06:00", periods=12, freq="h"),
+    ...     "latitude": np.arange(35.0, 44.0, 0.5), "longitude": np.arange(-10.0, 4.0, 0.5)})
+    >>> sky = clearsky.irradiance_dataset(grid, beta=0.1, precipitable_water=1.5,
+    ...                                   chunks={"latitude": 6})
+    >>> sky.ghi.dims, sky.ghi.shape, sky.ghi.chunks is not None
+    (('time', 'latitude', 'longitude'), (12, 18, 28), True)
+    >>> bool((sky.status == "ok").all())
+    True
     """
     import xarray as xr
 
