@@ -138,7 +138,10 @@ void set_time(clearsky::Record &r, std::int64_t ns, DayCache &cache) {
     r.year = cache.year;
     r.month = cache.month;
     r.day = cache.day;
-    const double seconds = static_cast<double>(of_day) / 1e9;
+    // Whole seconds, as every time of the table program has, divide exactly as integers.
+    constexpr std::int64_t ns_per_s = 1000000000;
+    const double seconds = of_day % ns_per_s == 0 ? static_cast<double>(of_day / ns_per_s)
+                                                  : static_cast<double>(of_day) / 1e9;
     r.hour = static_cast<float>(seconds / 3600.0);
 }
 
@@ -225,32 +228,13 @@ constexpr int kValues = 11;
 const char *const kValueNames[kValues] = {"z",    "tau550", "taua", "DNI",  "Dif", "Glo",
                                           "blum", "dlum",   "bpar", "dpar", "gpar"};
 
-float result_value(const clearsky::Result &r, int k) {
-    switch (k) {
-    case 0:
-        return r.z;
-    case 1:
-        return r.tau550;
-    case 2:
-        return r.taua;
-    case 3:
-        return r.DNI;
-    case 4:
-        return r.Dif;
-    case 5:
-        return r.Glo;
-    case 6:
-        return r.blum;
-    case 7:
-        return r.dlum;
-    case 8:
-        return r.bpar;
-    case 9:
-        return r.dpar;
-    default:
-        return r.gpar;
-    }
-}
+// The members of Result in the order of kValueNames.
+float clearsky::Result::*const kValueMembers[kValues] = {
+    &clearsky::Result::z,    &clearsky::Result::tau550, &clearsky::Result::taua,
+    &clearsky::Result::DNI,  &clearsky::Result::Dif,    &clearsky::Result::Glo,
+    &clearsky::Result::blum, &clearsky::Result::dlum,   &clearsky::Result::bpar,
+    &clearsky::Result::dpar, &clearsky::Result::gpar,
+};
 
 // Everything one evaluation needs, with no Python object in it.
 struct Job {
@@ -333,9 +317,13 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
             const clearsky::Result &r = results[i];
             const std::size_t j = first + i;
             job.status[j] = static_cast<std::uint8_t>(r.status);
-            const bool ok = r.status == clearsky::Status::ok;
-            for (int k = 0; k < kValues; ++k)
-                job.out[k][j] = ok ? result_value(r, k) : nan;
+            if (r.status == clearsky::Status::ok) {
+                for (int k = 0; k < kValues; ++k)
+                    job.out[k][j] = r.*kValueMembers[k];
+            } else {
+                for (int k = 0; k < kValues; ++k)
+                    job.out[k][j] = nan;
+            }
             if (r.status == clearsky::Status::rejected) reasons.emplace_back(j, r.reasons);
         }
     }
