@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan fuzz bench install uninstall clean
+.PHONY: all deps build run test test-asan fuzz bench bench-python install uninstall clean
 
 all: build
 
@@ -60,6 +60,15 @@ bench: build
 	./$(BUILD)/bench/library_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
+	@$(MAKE) --no-print-directory bench-python
+
+# The Python package against the library's array form (when the package is built).
+bench-python: build
+	@if [ -d $(BUILD)/python/clearsky ]; then \
+	  cmake --build $(BUILD) -j $(JOBS) --target library_array_bench && \
+	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_bench.py \
+	    $(BUILD)/python/library_array_bench; \
+	else echo "Python package not built: no Python benchmark"; fi
 
 # Installs the programs, their manual pages and the library (header, CMake package,
 # pkg-config file) under $(PREFIX), below $(DESTDIR) when given. The files put in place, with

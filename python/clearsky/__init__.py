@@ -1,0 +1,16 @@
+"""Clear-sky solar radiation at a site on the ground, from a two-band transmittance model of
+the cloudless atmosphere, over numpy arrays, pandas time series and xarray grids.
+
+:func:`irradiance` evaluates numpy arrays and pandas time series; :func:`irradiance_dataset`
+evaluates xarray Datasets and DataArrays, lazily with Dask. Every value equals, bit for bit,
+what the console program ``clearsky`` and the table program ``clearsky-batch`` give for the
+same single-precision inputs.
+"""
+
+from ._irradiance import OUTPUTS, UNITS, irradiance
+from .grid import irradiance_dataset
+from . import _clearsky
+
+__version__ = _clearsky.version()
+
+__all__ = ["irradiance", "irradiance_dataset", "OUTPUTS", "UNITS", "__version__"]

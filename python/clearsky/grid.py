@@ -1,0 +1,166 @@
+"""Clear-sky irradiance over xarray grids, lazily and chunk by chunk with Dask."""
+
+import inspect
+import warnings
+
+import numpy as np
+
+from ._irradiance import OUTPUTS, UNITS, irradiance
+
+# The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
+_ARGUMENTS = tuple(
+    name for name in inspect.signature(irradiance).parameters if name != "threads"
+)
+_DATASET_NAMES = {"time": "times"}
+
+_LONG_NAMES = {
+    "zenith": "solar zenith angle as evaluated",
+    "tau550": "aerosol optical depth at 550 nm",
+    "taua": "broadband aerosol optical depth",
+    "dni": "direct normal irradiance",
+    "dhi": "diffuse horizontal irradiance",
+    "ghi": "global horizontal irradiance",
+    "beam_illuminance": "beam horizontal illuminance",
+    "diffuse_illuminance": "diffuse horizontal illuminance",
+    "beam_par": "beam horizontal photosynthetically active radiation",
+    "diffuse_par": "diffuse horizontal photosynthetically active radiation",
+    "global_par": "global horizontal photosynthetically active radiation",
+    "status": "ok, rejected: causes, sun below horizon, or zenith out of range",
+}
+
+
+def _block(*arrays, names, scalars, threads):
+    """One block: the results of `irradiance` as a tuple of arrays."""
+    kwargs = dict(zip(names, arrays))
+    kwargs.update(scalars)
+    if "times" in kwargs:
+        kwargs["times"] = np.asarray(kwargs["times"])
+    result = irradiance(threads=threads, **kwargs)
+    return tuple(result[name] for name, _ in OUTPUTS) + (result["status"],)
+
+
+def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
+    """Clear-sky irradiance over an xarray grid, lazily with Dask-backed inputs.
+
+    The inputs are those of :func:`clearsky.irradiance`, by the same names and in the same
+    units, as xarray DataArrays (broadcast against each other by their dimension names) or
+    scalars. They are found in ``data`` and in the keyword arguments (a keyword wins): a
+    data variable or coordinate named like an argument is that argument, and the coordinate
+    ``time`` gives ``times``. Other variables of ``data`` are not read. For a map, give the
+    coordinates ``latitude`` and ``longitude`` (degrees); they broadcast against ``time``
+    into a grid of records, each evaluated as :func:`clearsky.irradiance` evaluates it, with
+    the same float32 results.
+
+    With Dask-backed inputs the result stays lazy: each block of the broadcast grid is
+    computed on its own when the result is computed (``xarray.apply_ufunc`` with
+    ``dask="parallelized"``), on whatever scheduler or cluster is active, so a grid larger
+    than memory is computed piece by piece.
+
+    Parameters
+    ----------
+    data : xarray.Dataset, optional
+        Variables and coordinates named like the arguments of :func:`clearsky.irradiance`
+        (``time``, ``latitude``, ``longitude``, ``beta``, ``ozone``,
+        ``precipitable_water``, ...).
+    chunks : dict, optional
+        Block lengths by dimension name (``{"latitude": 10, "longitude": 20}``): every
+        DataArray input, coordinates included, is made Dask-backed with these chunks, so
+        that even a grid spanned by coordinates alone is computed lazily, block by block.
+    threads : int, optional
+        Threads for each block. None: one per core for data in memory, 1 for each block of
+        Dask-backed data (Dask runs the blocks in parallel itself).
+    **inputs : xarray.DataArray or scalar
+        Arguments of :func:`clearsky.irradiance`; ``times`` may be given as a DataArray of
+        datetime64 values.
+
+    Returns
+    -------
+    xarray.Dataset
+        The results of :func:`clearsky.irradiance` (``zenith``, ``tau550``, ``taua``,
+        ``dni``, ``dhi``, ``ghi``, ``beam_illuminance``, ``diffuse_illuminance``,
+        ``beam_par``, ``diffuse_par``, ``global_par`` as float32 with ``units`` and
+        ``long_name`` attributes, and ``status`` as str) on the broadcast dimensions of the
+        inputs, Dask-backed when any input is.
+
+    Raises
+    ------
+    TypeError
+        An unknown keyword, or ``data`` that is not a Dataset.
+    ValueError
+        As :func:`clearsky.irradiance`, at the call also for Dask-backed inputs.
+
+    Examples
+    --------
+    >>> import numpy as np, pandas as pd, xarray as xr, clearsky
+    >>> grid = xr.Dataset(coords={
+    ...     "time": pd.date_range("2008-06-21T06:00", periods=12, freq="h"),
+    ...     "latitude": np.arange(35.0, 44.0, 0.5), "longitude": np.arange(-10.0, 4.0, 0.5)})
+    >>> sky = clearsky.irradiance_dataset(grid, beta=0.1, precipitable_water=1.5,
+    ...                                   chunks={"latitude": 6})
+    >>> sky.ghi.dims, sky.ghi.shape, sky.ghi.chunks is not None
+    (('time', 'latitude', 'longitude'), (12, 18, 28), True)
+    >>> bool((sky.status == "ok").all())
+    True
+    """
+    import xarray as xr
+
+    unknown = sorted(set(inputs) - set(_ARGUMENTS))
+    if unknown:
+        raise TypeError(f"irradiance_dataset() got unknown arguments: {', '.join(unknown)}")
+    given = {}
+    if data is not None:
+        if not isinstance(data, xr.Dataset):
+            raise TypeError(f"data must be an xarray.Dataset, not {type(data).__name__}")
+        for name in list(data.variables):
+            argument = _DATASET_NAMES.get(name, name)
+            if argument in _ARGUMENTS:
+                given[argument] = data[name]
+    given.update(inputs)
+
+    names, arrays, scalars = [], [], {}
+    for name, value in given.items():
+        if isinstance(value, xr.DataArray):
+            names.append(name)
+            arrays.append(value)
+        elif isinstance(value, xr.Dataset):
+            raise TypeError(f"{name} must be a DataArray or a scalar, not a Dataset")
+        else:
+            scalars[name] = value
+    if not arrays:
+        raise ValueError("no DataArray among the inputs: use clearsky.irradiance")
+
+    if chunks is not None:
+        if not isinstance(chunks, dict):
+            raise TypeError("chunks must be a dict of block lengths by dimension name")
+        arrays = [
+            xr.DataArray(a.data, dims=a.dims, coords=a.coords, name=a.name).chunk(
+                {d: c for d, c in chunks.items() if d in a.dims}
+            )
+            for a in arrays
+        ]
+    # The checks of the arguments now, on no records, rather than when the first block is
+    # computed.
+    _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1)
+
+    lazy = any(a.chunks is not None for a in arrays)
+    if threads is None:
+        threads = 1 if lazy else 0
+    outputs = [name for name, _ in OUTPUTS] + ["status"]
+    with warnings.catch_warnings():
+        # Coordinates of one dimension each broadcast into a grid of more blocks than any of
+        # them has: that is the point, not a fault.
+        warnings.filterwarnings("ignore", message="Increasing number of chunks")
+        results = xr.apply_ufunc(
+            _block,
+            *arrays,
+            kwargs={"names": names, "scalars": scalars, "threads": threads},
+            output_core_dims=[[]] * len(outputs),
+            dask="parallelized",
+            output_dtypes=[np.float32] * len(OUTPUTS) + [object],
+        )
+    dataset = xr.Dataset({name: r for name, r in zip(outputs, results)})
+    for name in outputs:
+        dataset[name].attrs["long_name"] = _LONG_NAMES[name]
+        if name in UNITS:
+            dataset[name].attrs["units"] = UNITS[name]
+    return dataset

@@ -1,0 +1,214 @@
+"""clearsky.irradiance gives, for the same single-precision inputs, the digits of the built
+clearsky-batch: the records of the table program's equality table with the console, each
+through both. Date rows are given to the table program as ISO times of universal time ("Z")
+and to the package as the same instants (numpy, or pandas times in their own zone)."""
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import clearsky
+from conftest import f32, shown
+
+RESULTS = {
+    "tau550": "tau550",
+    "taua": "taua",
+    "dni": "DNI",
+    "dhi": "Dif",
+    "ghi": "Glo",
+    "beam_illuminance": "blum",
+    "diffuse_illuminance": "dlum",
+    "beam_par": "bpar",
+    "diffuse_par": "dpar",
+    "global_par": "gpar",
+}
+
+# The table program's column for each argument of irradiance.
+COLUMN = {
+    "zenith": "z",
+    "ozone": "uo",
+    "beta": "beta",
+    "aod500": "aod500",
+    "aod550": "aod550",
+    "alpha1": "alfa1",
+    "alpha2": "alfa2",
+    "pi01": "pi01",
+    "pi02": "pi02",
+    "precipitable_water": "w",
+    "temp_air": "t",
+    "relative_humidity": "rh",
+    "pressure": "p",
+    "albedo": "rog",
+}
+
+ZENITH_ROW = ["zenith", "ozone", "beta", "alpha1", "alpha2", "pi01", "pi02",
+              "precipitable_water", "pressure", "albedo"]
+
+# name, table program options, the same as scalar arguments, record columns, records.
+# A date record begins with its UT time for the table program and its time for the package.
+CONFIGS = [
+    ("typed zenith, water and pressure", ["--no2", "0.0003"], {"no2": "0.0003"},
+     ZENITH_ROW, [
+         ["30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013.25", "0.2"],
+         # ozone, turbidity, aerosol, pressure and albedo all outside their ranges
+         ["60", "0.6", "2", "-1.5", "3", "1.01", "-0.1", "0.5", "1200", "1.2"],
+         ["0", "0.25", "0", "-1", "-0.5", "0", "1", "0", "1100", "0"],
+         # a pressure below 100 hPa is estimated from the site
+         ["90", "0.59", "0.3", "2.5", "0", "0.9", "0.85", "10", "50", "-0.1"],
+         ["91", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013", "0.2"],
+         ["-0.5", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013", "0.2"],
+         ["30", "0.3", "-0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013", "0.2"],
+         ["30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "-1", "1013", "0.2"],
+         ["30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "10.5", "1013", "0.2"],
+         ["45", "0.28", "0.05", "0.5", "1.8", "0.99", "0.7", "3.2", "850", "0.15"],
+     ]),
+    ("typed zenith, water from t and rh, estimated pressure",
+     ["--set", "uo=0.32", "--set", "rog=0.25"], {"ozone": "0.32", "albedo": "0.25"},
+     ["relative_humidity", "zenith", "temp_air", "beta"], [
+         ["50", "30", "15", "0.1"],
+         ["10", "20", "80", "0.1"],
+         ["50", "20", "-70", "0.1"],
+         ["50", "20", "70", "0.1"],
+         ["100", "20", "45", "0.1"],
+         ["100", "85", "0", "0.2"],
+         ["0", "30", "20", "0.1"],
+         ["150", "30", "20", "-0.1"],
+         ["60", "89.5", "25", "1.5"],
+     ]),
+    ("date, water from t and rh, typed pressure",
+     ["--latitude", "37.1", "--longitude", "-2.4", "--elevation", "0.5", "--set", "rog=0.25"],
+     {"latitude": "37.1", "longitude": "-2.4", "elevation": "0.5", "albedo": "0.25"},
+     ["ozone", "beta", "temp_air", "relative_humidity", "pressure"], [
+         ["2008-06-21T11:30Z", "0.3", "0.1", "25", "40", "1013"],
+         ["2008-06-20T23:30Z", "0.3", "0.1", "18", "70", "1010"],
+         ["2008-12-31T22:45Z", "0.3", "0.1", "5", "80", "1020"],
+         ["2007-12-31T23:15Z", "0.3", "0.1", "5", "80", "99.9"],
+         ["2008-03-20T08:00Z", "0.35", "0.2", "12", "55", "1200"],
+         ["2010-09-15T15:15Z", "0.3", "0.3", "22", "45", "1005"],
+         ["2008-06-21T09:00Z", "0.3", "0.1", "80", "10", "1013"],
+         ["2008-06-21T07:00Z", "0.3", "0.1", "20", "50", "1013"],
+     ]),
+    ("date, typed water, estimated pressure",
+     ["--latitude", "-33.9", "--longitude", "18.4", "--elevation", "0.05"],
+     {"latitude": "-33.9", "longitude": "18.4", "elevation": "0.05"},
+     ["beta", "precipitable_water", "alpha1"], [
+         ["2008-12-21T10:00Z", "0.08", "2.1", "1.1"],
+         ["2008-06-21T10:00Z", "0.08", "1.2", "1.5"],
+         ["2000-01-01T12:00Z", "0.05", "0.8", "1.3"],
+         ["2012-03-15T05:30Z", "0.12", "1.8", "0.9"],  # just after sunrise
+         ["2012-03-15T18:15Z", "0.12", "1.8", "0.9"],
+         ["2012-03-15T20:00Z", "0.12", "1.8", "0.9"],
+         ["2012-03-16T01:00Z", "0.12", "1.8", "0.9"],
+         ["2012-03-15T12:00Z", "-0.1", "1.8", "0.9"],
+         ["2012-03-16T11:00Z", "0.12", "1.8", "0.9"],
+     ]),
+    ("typed zenith, optical depth at 550 nm", ["--set", "uo=0.3", "--set", "p=1013.25"],
+     {"ozone": "0.3", "pressure": "1013.25"},
+     ["zenith", "aod550", "alpha2", "precipitable_water"], [
+         ["30", "0.2", "1.3", "1.5"],
+         ["60", "0.05", "0.7", "2.5"],
+         ["45", "2", "1.3", "1.5"],  # a beta above 1.1, limited
+         ["30", "-0.1", "1.3", "1.5"],
+         ["30", "nan", "1.3", "1.5"],
+         ["95", "0.2", "1.3", "1.5"],
+     ]),
+    ("date, optical depth at 500 nm", ["--latitude", "40.4", "--longitude", "-3.7"],
+     {"latitude": "40.4", "longitude": "-3.7"},
+     ["aod500", "temp_air", "relative_humidity"], [
+         ["2008-06-21T12:00Z", "0.15", "25", "40"],
+         ["2008-06-21T06:00Z", "0.3", "18", "70"],
+         ["2008-06-21T22:00Z", "0.15", "20", "50"],
+         ["2008-06-21T13:00Z", "-0.01", "25", "40"],
+     ]),
+    # The package gets these times in their zone of +2 h and converts them to UT itself.
+    ("zoned times, typed water and pressure",
+     ["--latitude", "52.5", "--longitude", "13.4", "--elevation", "0.03"],
+     {"latitude": "52.5", "longitude": "13.4", "altitude": "30"},
+     ["beta", "precipitable_water", "pressure"], [
+         [("2008-06-21T08:30:00Z", "2008-06-21T10:30+02:00"), "0.1", "1.5", "1013"],
+         [("2008-06-21T21:45:30Z", "2008-06-21T23:45:30+02:00"), "0.1", "1.5", "1013"],
+         [("2008-02-29T23:05:00Z", "2008-03-01T01:05+02:00"), "0.2", "0.9", "990"],
+         [("2009-12-31T11:00:00Z", "2009-12-31T13:00:00+02:00"), "0.05", "0.7", "1025"],
+     ]),
+]
+
+
+def table_text(columns, records, dated):
+    header = (["time"] if dated else []) + [COLUMN[c] for c in columns]
+    lines = [",".join(header)]
+    for r in records:
+        cells = list(r)
+        if dated and isinstance(cells[0], tuple):
+            cells[0] = cells[0][0]
+        lines.append(",".join(cells))
+    return "\n".join(lines) + "\n"
+
+
+def package_times(records):
+    first = records[0][0]
+    if isinstance(first, tuple):
+        return pd.DatetimeIndex([pd.Timestamp(r[0][1]) for r in records])
+    return np.array([r[0].rstrip("Z") for r in records], dtype="datetime64[s]")
+
+
+def scalar(name, text):
+    # altitude is given in metres as the number written; the others as their float32
+    return float(text) if name == "altitude" else f32(text)
+
+
+@pytest.mark.parametrize("threads", [1, None])
+@pytest.mark.parametrize("config", CONFIGS, ids=[c[0] for c in CONFIGS])
+def test_every_value_equals_the_table_program(batch, config, threads):
+    name, args, fixed, columns, records = config
+    dated = "zenith" not in columns
+    rows = batch(args + (["--utc"] if dated else []), table_text(columns, records, dated))
+    assert len(rows) == len(records)
+
+    kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
+    values = [r[1:] if dated else r for r in records]
+    for k, column in enumerate(columns):
+        kwargs[column] = np.array([f32(v[k]) for v in values], dtype=np.float32)
+    if dated:
+        kwargs["times"] = package_times(records)
+    result = clearsky.irradiance(threads=threads, **kwargs)
+    if isinstance(result, pd.DataFrame):
+        assert result.index.equals(kwargs["times"])
+        result = {k: result[k].to_numpy() for k in result.columns}
+
+    statuses = [row["status"] for row in rows]
+    assert list(result["status"]) == statuses
+    assert "ok" in statuses and any(s != "ok" for s in statuses)
+    for i, row in enumerate(rows):
+        assert shown(result["zenith"][i]) == (row["z"] if dated else (
+            shown(kwargs["zenith"][i]) if row["status"] == "ok" else "")), i
+        for key, column in RESULTS.items():
+            assert shown(result[key][i]) == row[column], (i, key)
+
+
+def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
+    # numpy splits each instant into its UT date and hour; the table program reads those as
+    # year, month, day and hour columns (the hour written so that it reads back as the same
+    # float32), the package takes the instant itself
+    rng = np.random.default_rng(2)
+    seconds = rng.integers(-70 * 365 * 86400, 130 * 365 * 86400, 400)
+    times = np.datetime64("1970-01-01T00:00:00") + seconds.astype("m8[s]")
+    days = times.astype("datetime64[D]")
+    months = times.astype("datetime64[M]")
+    years = times.astype("datetime64[Y]")
+    hours = ((times - days).astype(np.int64) / 3600.0).astype(np.float32)
+    lines = ["year,month,day,hour"] + [
+        f"{y.astype(int) + 1970},{m.astype(int) % 12 + 1},"
+        f"{(d - m.astype('datetime64[D]')).astype(int) + 1},"
+        f"{np.format_float_positional(h)}"
+        for y, m, d, h in zip(years, months, days, hours)]
+    args = ["--utc", "--latitude", "10", "--longitude", "20", "--set", "beta=0.1",
+            "--set", "w=1.5"]
+    rows = batch(args, "\n".join(lines) + "\n")
+    result = clearsky.irradiance(times, latitude=10, longitude=20, beta=0.1,
+                                 precipitable_water=1.5)
+    assert list(result["status"]) == [row["status"] for row in rows]
+    assert (result["status"] == "ok").sum() > 150
+    for i, row in enumerate(rows):
+        assert shown(result["zenith"][i]) == row["z"], (times[i], i)
+        for key, column in RESULTS.items():
+            assert shown(result[key][i]) == row[column], (times[i], key)

@@ -1,0 +1,81 @@
+"""clearsky.irradiance_dataset over xarray: a map in memory equals the numpy call, and the
+same map with Dask-backed inputs stays lazy and gives the same bits block by block."""
+
+import numpy as np
+import pandas as pd
+import pytest
+import xarray as xr
+
+import clearsky
+
+TIMES = pd.date_range("2008-03-20T00:00", periods=24, freq="h")
+LAT = np.linspace(30.0, 60.0, 12)
+LON = np.linspace(-20.0, 30.0, 10)
+
+
+def map_dataset():
+    rng = np.random.default_rng(11)
+    ds = xr.Dataset(coords={"time": TIMES, "latitude": LAT, "longitude": LON})
+    ds["beta"] = (("latitude", "longitude"), rng.uniform(0.02, 0.3, (12, 10)))
+    ds["ozone"] = (("time",), rng.uniform(0.25, 0.35, 24))
+    ds["precipitable_water"] = (("latitude", "longitude"), rng.uniform(0.5, 4, (12, 10)))
+    ds["cloud_cover"] = (("latitude", "longitude"), np.zeros((12, 10)))  # not an argument
+    return ds
+
+
+def numpy_call(ds, **extra):
+    return clearsky.irradiance(
+        TIMES.to_numpy().reshape(-1, 1, 1), latitude=LAT.reshape(-1, 1), longitude=LON,
+        beta=ds.beta.values, ozone=ds.ozone.values.reshape(-1, 1, 1),
+        precipitable_water=ds.precipitable_water.values, **extra)
+
+
+def assert_same(result, expected):
+    assert result.ghi.dims == ("time", "latitude", "longitude")
+    for name in expected:
+        got = result[name].values
+        if name == "status":
+            assert (got == expected[name]).all()
+        else:
+            assert got.dtype == np.float32
+            assert np.array_equal(got.view(np.uint32), expected[name].view(np.uint32)), name
+
+
+def test_a_map_in_memory_equals_the_numpy_call():
+    ds = map_dataset()
+    result = clearsky.irradiance_dataset(ds, albedo=0.25)
+    assert_same(result, numpy_call(ds, albedo=0.25))
+    assert result.ghi.attrs["units"] == "W m-2"
+    assert set(result.status.values.ravel()) >= {"ok", "sun below horizon"}
+    # DataArrays as keywords, a keyword winning over the Dataset's variable
+    again = clearsky.irradiance_dataset(ds, albedo=0.25, beta=ds.beta * 1)
+    assert_same(again, numpy_call(ds, albedo=0.25))
+    # DataArrays alone, without a Dataset
+    alone = clearsky.irradiance_dataset(
+        times=ds.time, latitude=ds.latitude, longitude=ds.longitude, beta=ds.beta,
+        ozone=ds.ozone, precipitable_water=ds.precipitable_water, albedo=0.25)
+    assert_same(alone, numpy_call(ds, albedo=0.25))
+
+
+@pytest.mark.parametrize("how", ["dataset chunked", "chunks argument"])
+def test_dask_backed_inputs_stay_lazy_and_equal(how):
+    ds = map_dataset()
+    if how == "dataset chunked":
+        result = clearsky.irradiance_dataset(ds.chunk({"latitude": 5, "longitude": 4}))
+    else:
+        result = clearsky.irradiance_dataset(ds, chunks={"latitude": 5, "time": 7})
+    assert result.ghi.chunks is not None and len(result.ghi.data.chunks[1]) == 3
+    assert_same(result.compute(), numpy_call(ds))
+
+
+def test_bad_grid_input():
+    ds = map_dataset()
+    with pytest.raises(TypeError, match="unknown arguments: bogus"):
+        clearsky.irradiance_dataset(ds, bogus=1)
+    with pytest.raises(TypeError, match="xarray.Dataset"):
+        clearsky.irradiance_dataset(ds.beta)
+    for lazy in (ds, ds.chunk({"latitude": 4})):
+        with pytest.raises(ValueError, match="not both beta and aod550"):
+            clearsky.irradiance_dataset(lazy, aod550=0.1)
+        with pytest.raises(TypeError, match="ozone must be a number"):
+            clearsky.irradiance_dataset(lazy, ozone=ds.ozone.astype(str))
