@@ -289,6 +289,7 @@ struct Splitter {
     RowHandler handler;
     long line;                     // line the parser has reached
     long row_line = 0;             // line on which the current row began
+    bool row_ended = false;        // the library has ended a row since this was cleared
     std::string text;              // the current row's cells, one after another
     std::vector<std::size_t> ends; // end of each of its cells in `text`
     std::vector<std::string_view> cells;
@@ -306,6 +307,7 @@ void on_cell(void *s, std::size_t n, void *data) {
 void on_row_end(int c, void *data) {
     Splitter &sp = *static_cast<Splitter *>(data);
     if (c == '\n') ++sp.line;
+    sp.row_ended = true;
     if (sp.ends.empty()) return; // a blank line, or the line feed after a carriage return
     sp.cells.clear();
     std::size_t begin = 0;
@@ -318,10 +320,69 @@ void on_row_end(int c, void *data) {
     sp.ends.clear();
 }
 
+// Feeds the library the row at `at`, which holds a quote, a line at a time until the row
+// ends (a quoted cell may hold line ends), or up to `stop`, where the input ended with it.
+// Returns where the next row begins.
+std::size_t library_row(Splitter &sp, csv_parser &parser, const char *raw, std::size_t at,
+                        std::size_t stop) {
+    sp.row_ended = false;
+    while (at < stop && !sp.row_ended) {
+        std::size_t e = at;
+        while (e < stop && !line_end(raw[e]))
+            ++e;
+        if (e < stop) ++e;
+        csv_parse(&parser, raw + at, e - at, on_cell, on_row_end, &sp);
+        at = e;
+    }
+    if (!sp.row_ended) csv_fini(&parser, on_cell, on_row_end, &sp);
+    return at;
+}
+
+// The rows of raw[at, stop), which begins at the start of a row. A row without a quote is
+// read here as the library reads it: its cells are the bytes between commas, blanks
+// included, up to a line feed or a carriage return, and each cell is a view of `raw`; a
+// line with no byte before its line end is blank and passed over. A row with a quote goes to
+// the library.
+void split_run(Splitter &sp, csv_parser &parser, const char *raw, std::size_t at,
+               std::size_t stop) {
+    std::vector<std::string_view> &cells = sp.cells;
+    while (at < stop) {
+        cells.clear();
+        std::size_t cell = at, i = at;
+        bool quote = false;
+        for (; i < stop; ++i) {
+            const unsigned char c = static_cast<unsigned char>(raw[i]);
+            if (c > ',') continue; // ',' is the highest of the four bytes looked for
+            if (c == ',') {
+                cells.emplace_back(raw + cell, i - cell);
+                cell = i + 1;
+            } else if (c == '\n' || c == '\r') {
+                break;
+            } else if (c == '"') {
+                quote = true;
+                break;
+            }
+        }
+        if (quote) {
+            at = library_row(sp, parser, raw, at, stop);
+            continue;
+        }
+        if (i > at) {
+            cells.emplace_back(raw + cell, i - cell);
+            sp.handler(cells, sp.line, RowFault::none);
+        }
+        if (i < stop) {
+            if (raw[i] == '\n') ++sp.line;
+            ++i;
+        }
+        at = i;
+    }
+}
+
 } // namespace
 
 void split_rows(const Chunk &chunk, RowHandler handler) {
-    Splitter sp{handler, chunk.first_line, 0, {}, {}, {}};
+    Splitter sp{handler, chunk.first_line, 0, false, {}, {}, {}};
     csv_parser parser{};
     init_parser(parser);
     // The rows between fault rows, each run read from the start of a row: the reading thread
@@ -329,8 +390,7 @@ void split_rows(const Chunk &chunk, RowHandler handler) {
     std::size_t at = 0;
     for (std::size_t f = 0;; ++f) {
         const std::size_t stop = f < chunk.faults.size() ? chunk.faults[f].at : chunk.raw.size();
-        csv_parse(&parser, chunk.raw.data() + at, stop - at, on_cell, on_row_end, &sp);
-        csv_fini(&parser, on_cell, on_row_end, &sp);
+        split_run(sp, parser, chunk.raw.data(), at, stop);
         if (f == chunk.faults.size()) break;
         const ChunkFault &fault = chunk.faults[f];
         sp.cells.clear();

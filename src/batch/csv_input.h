@@ -1,11 +1,11 @@
 // Reading an RFC 4180 table (quoted cells, embedded commas, quotes and line ends) from a file
 // descriptor. The reading thread only cuts the input into chunks of whole rows; the cells of a
 // chunk are split later, on the thread that evaluates it, so that splitting runs on every
-// core. Both use the CSV library's own reading of where a row ends: lines without a quote
-// end at their line end, and a row with a quote is read by the library itself, in its strict
-// mode. A row that the library does not accept, or one longer than kMaxRowBytes, is a fault
-// row of its own, taken as its first line, so that one stray quote costs one row and the
-// memory held stays bounded whatever the quotes do.
+// core. Both read a row as the CSV library does: a line without a quote ends at its line end
+// and its cells lie between its commas, read without the library; a row with a quote is read
+// by the library itself, in its strict mode. A row that the library does not accept, or one longer
+// than kMaxRowBytes, is a fault row of its own, taken as its first line, so that one stray quote
+// costs one row and the memory held stays bounded whatever the quotes do.
 #pragma once
 
 #include "batch/chunk.h"
@@ -89,7 +89,8 @@ class RowHandler {
 };
 
 // Splits the rows of `chunk` into cells and hands each row, and each fault row in its place,
-// to `handler`. Blank lines are passed over; blanks belong to the cells.
+// to `handler`. Blank lines are passed over; blanks belong to the cells. The cells of a row
+// without a quote are views of `chunk.raw`, those of other rows of a buffer of the call's.
 void split_rows(const Chunk &chunk, RowHandler handler);
 
 // The status word of a fault row ("quotes", "row length"), and what is wrong with it.
