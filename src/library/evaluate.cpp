@@ -11,6 +11,7 @@
 #include "site/site.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -126,10 +127,21 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
     }
 }
 
-void evaluate_range(const Run &run, const Prepared &p, const Record *records, Result *results,
-                    std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i)
-        evaluate_one(run, p, records[i], results[i]);
+// Records taken by a thread at a time: large enough that taking the next block costs nothing
+// beside the records, small enough that threads held back by a busy machine delay no other.
+constexpr std::size_t kBlock = 4096;
+
+// Evaluates blocks of records, taken in turn from `next`, until none is left. Each result lies
+// at its record's place, so the outcome does not depend on which thread takes which block.
+void evaluate_blocks(const Run &run, const Prepared &p, const Record *records, Result *results,
+                     std::size_t count, std::atomic<std::size_t> &next) {
+    for (;;) {
+        const std::size_t begin = next.fetch_add(kBlock, std::memory_order_relaxed);
+        if (begin >= count) return;
+        const std::size_t end = std::min(count, begin + kBlock);
+        for (std::size_t i = begin; i < end; ++i)
+            evaluate_one(run, p, records[i], results[i]);
+    }
 }
 
 unsigned cores() {
@@ -156,28 +168,22 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
     if (count == 0) return;
     const Prepared p(run);
     std::size_t n = threads > 0 ? threads : cores();
-    if (n > count) n = count;
+    const std::size_t blocks = (count + kBlock - 1) / kBlock;
+    if (n > blocks) n = blocks;
 
-    // Equal contiguous shares; the calling thread takes the first, and every share whose
-    // thread could not be started.
+    // The calling thread works too; a thread that cannot be started leaves its blocks to the
+    // others.
+    std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
-    workers.reserve(n - 1);
-    std::vector<std::size_t> left; // shares without a thread
-    left.reserve(n);
-    const auto share_begin = [&](std::size_t k) { return count / n * k + std::min(k, count % n); };
-    for (std::size_t k = 1; k < n; ++k) {
-        const std::size_t b = share_begin(k), e = share_begin(k + 1);
-        try {
-            workers.emplace_back(evaluate_range, std::cref(run), std::cref(p), records, results, b,
-                                 e);
-        } catch (const std::exception &) {
-            // No thread (std::system_error) or no memory for its state (std::bad_alloc).
-            left.push_back(k);
-        }
+    try {
+        workers.reserve(n - 1);
+        for (std::size_t k = 1; k < n; ++k)
+            workers.emplace_back(evaluate_blocks, std::cref(run), std::cref(p), records, results,
+                                 count, std::ref(next));
+    } catch (const std::exception &) {
+        // No thread (std::system_error) or no memory for its state (std::bad_alloc).
     }
-    evaluate_range(run, p, records, results, 0, share_begin(1));
-    for (std::size_t k : left)
-        evaluate_range(run, p, records, results, share_begin(k), share_begin(k + 1));
+    evaluate_blocks(run, p, records, results, count, next);
     for (std::thread &w : workers)
         w.join();
 }
