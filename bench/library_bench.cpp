@@ -6,6 +6,7 @@
 #include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
+#include "record/cores.h"
 #include "site/site.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,13 +83,6 @@ void bm_evaluate(benchmark::State &state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 
-unsigned cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // The console report, then the table of ratios from the medians of the repetitions. One
 // thread is compared in CPU time per record; several threads in records per second of wall
 // time.
@@ -150,11 +143,11 @@ int main(int argc, char **argv) {
     setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun)->MinTime(0.1));
     benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark("evaluate", bm_evaluate);
     setup(b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5));
-    std::vector<unsigned> counts{1, 2, 4, 8, cores()};
+    std::vector<unsigned> counts{1, 2, 4, 8, usable_cores()};
     std::sort(counts.begin(), counts.end());
     counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
     for (unsigned n : counts)
-        if (n <= cores()) b->Arg(n);
+        if (n <= usable_cores()) b->Arg(n);
 
     std::vector<char *> args{argv[0]};
     static char interleave[] = "--benchmark_enable_random_interleaving=true";

@@ -7,12 +7,12 @@
 #include "batch/plan.h"
 #include "batch/progress.h"
 #include "dialogue/std_descriptors.h"
+#include "record/cores.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -22,16 +22,6 @@
 namespace {
 
 constexpr std::size_t kRowsPerChunk = 1024;
-
-unsigned cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? n : 1;
-}
 
 int usage_error(const std::string &text) {
     std::fprintf(stderr, "clearsky-batch: %s\n", text.c_str());
@@ -93,7 +83,7 @@ int main(int argc, char **argv) {
     for (const std::string &note : plan.notes)
         std::fprintf(stderr, "clearsky-batch: note: %s\n", note.c_str());
 
-    const unsigned jobs = options.jobs > 0 ? options.jobs : cores();
+    const unsigned jobs = options.jobs > 0 ? options.jobs : usable_cores();
     // Shown only where someone watches it and it can tell the time left: not into a pipe,
     // not over output on the same terminal, not for an input of unknown length.
     const bool show = regular && isatty(2) && !(out_fd == 1 && isatty(1));

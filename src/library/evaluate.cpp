@@ -4,6 +4,7 @@
 #include "clearsky/clearsky.hpp"
 
 #include "dialogue/model_state.h"
+#include "record/cores.h"
 #include "record/inputs.h"
 #include "record/pipeline.h"
 #include "record/results.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -144,16 +144,6 @@ void evaluate_blocks(const Run &run, const Prepared &p, const Record *records, R
     }
 }
 
-unsigned cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return static_cast<unsigned>(n);
-    }
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? n : 1;
-}
-
 } // namespace
 
 Result evaluate(const Run &run, const Record &record) {
@@ -167,7 +157,7 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
               unsigned threads) {
     if (count == 0) return;
     const Prepared p(run);
-    std::size_t n = threads > 0 ? threads : cores();
+    std::size_t n = threads > 0 ? threads : usable_cores();
     const std::size_t blocks = (count + kBlock - 1) / kBlock;
     if (n > blocks) n = blocks;
 
