@@ -2,6 +2,7 @@
 // position derived, on one thread against the model (tarsilv2 on the worked record) and the
 // sun's position (conv2univ_time and sunpsa) measured in the same run, and on several threads
 // against one. After the runs a table gives the ratios and their targets.
+#include "bench_common.h"
 #include "clearsky/clearsky.hpp"
 #include "dialogue/model_state.h"
 #include "model/model.h"
@@ -49,24 +50,6 @@ clearsky::Run run() {
     return r;
 }
 
-void bm_tarsilv2(benchmark::State &state) {
-    set_model_case(model_cases[0]);
-    for (auto _ : state) {
-        tarsilv2();
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(ms.gpar);
-}
-
-void bm_sun(benchmark::State &state) {
-    set_sun_case();
-    for (auto _ : state) {
-        conv2univ_time();
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(ms.z);
-}
-
 void bm_evaluate(benchmark::State &state) {
     const std::vector<clearsky::Record> &in = records();
     std::vector<clearsky::Result> out(in.size());
@@ -91,9 +74,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (r.error_occurred || !(single || median)) continue;
+            if (!reported(r)) continue;
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
             // In nanoseconds whatever the unit shown.
@@ -139,7 +120,7 @@ int main(int argc, char **argv) {
     const auto setup = [](benchmark::internal::Benchmark *b) {
         b->Repetitions(5)->DisplayAggregatesOnly(true);
     };
-    setup(benchmark::RegisterBenchmark("tarsilv2/record_A", bm_tarsilv2)->MinTime(0.1));
+    setup(benchmark::RegisterBenchmark("tarsilv2/record_A", bm_tarsilv2, 0)->MinTime(0.1));
     setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun)->MinTime(0.1));
     benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark("evaluate", bm_evaluate);
     setup(b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5));
@@ -149,17 +130,6 @@ int main(int argc, char **argv) {
     for (unsigned n : counts)
         if (n <= usable_cores()) b->Arg(n);
 
-    std::vector<char *> args{argv[0]};
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    int n = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return run_benchmarks(argc, argv, reporter);
 }

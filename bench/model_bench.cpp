@@ -2,6 +2,7 @@
 // library calls on their own (the least that the record's arithmetic can cost), and the
 // time conversion with the sun's position. After the runs a table gives, per case, the
 // model's time over the time of its library calls.
+#include "bench_common.h"
 #include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
@@ -47,28 +48,10 @@ namespace {
 
 static_assert(sizeof libm_calls / sizeof libm_calls[0] > 0, "no captured cases");
 
-void bm_tarsilv2(benchmark::State &state, int k) {
-    set_model_case(model_cases[k]);
-    for (auto _ : state) {
-        tarsilv2();
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(ms.gpar);
-}
-
 void bm_libm(benchmark::State &state, int k) {
     for (auto _ : state)
         libm_calls[k]();
     state.counters["calls"] = libm_call_counts[k];
-}
-
-void bm_sun(benchmark::State &state) {
-    set_sun_case();
-    for (auto _ : state) {
-        conv2univ_time();
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(ms.z);
 }
 
 // The console report, and afterwards the table of ratios from the medians of the
@@ -79,10 +62,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (!r.error_occurred && (single || median))
-                ns_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            if (reported(r)) ns_[r.run_name.function_name] = r.GetAdjustedCPUTime();
         }
     }
     void Finalize() override {
@@ -126,18 +106,6 @@ int main(int argc, char **argv) {
     }
     setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun));
 
-    // Defaults first, so that the same options given on the command line take precedence.
-    std::vector<char *> args{argv[0]};
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    int n = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return run_benchmarks(argc, argv, reporter);
 }

@@ -1,0 +1,49 @@
+#include "bench_common.h"
+
+#include "dialogue/model_state.h"
+#include "model/model.h"
+#include "model_cases.h"
+#include "site/site.h"
+
+#include <vector>
+
+void bm_tarsilv2(benchmark::State &state, int k) {
+    set_model_case(model_cases[k]);
+    for (auto _ : state) {
+        tarsilv2();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.gpar);
+}
+
+void bm_sun(benchmark::State &state) {
+    set_sun_case();
+    for (auto _ : state) {
+        conv2univ_time();
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(ms.z);
+}
+
+bool reported(const benchmark::BenchmarkReporter::Run &r) {
+    using Run = benchmark::BenchmarkReporter::Run;
+    const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+    const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+    return !r.error_occurred && (single || median);
+}
+
+int run_benchmarks(int argc, char **argv, benchmark::BenchmarkReporter &reporter) {
+    // Defaults first, so that the same options given on the command line take precedence.
+    std::vector<char *> args{argv[0]};
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

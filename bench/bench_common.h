@@ -1,0 +1,20 @@
+// What the model benchmarks share: the timed steps of the model and of the sun's position, the
+// runs their reports read, and the start of a run with the benchmarks' defaults.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+// One run of tarsilv2 on model case `k`.
+void bm_tarsilv2(benchmark::State &state, int k);
+
+// One conv2univ_time with the sun's position, on the dated record of set_sun_case.
+void bm_sun(benchmark::State &state);
+
+// Whether a report reads `run`: the median of its repetitions, or the single run when there
+// are none.
+bool reported(const benchmark::BenchmarkReporter::Run &run);
+
+// Runs the registered benchmarks in random order (so that a change in the load of a shared
+// machine falls on all of them alike) with the command line's options, and `reporter`. Returns
+// the exit status.
+int run_benchmarks(int argc, char **argv, benchmark::BenchmarkReporter &reporter);
