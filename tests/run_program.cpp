@@ -74,14 +74,13 @@ ProgramRun::~ProgramRun() {
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
                        const std::string &input, const std::string &dir, int timeout_s,
                        long long max_file_bytes) {
-    ProgramRun r;
-    r.dir = dir.empty() ? make_temp_dir() : dir;
+    const std::string work = dir.empty() ? make_temp_dir() : dir;
     // The captured files live beside the working directory, not in it.
     const std::string io = make_temp_dir();
     write_file(io + "/in", input);
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(r.dir.c_str()) != 0) _exit(127);
+        if (chdir(work.c_str()) != 0) _exit(127);
         int in = open((io + "/in").c_str(), O_RDONLY);
         int out = open((io + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open((io + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -102,6 +101,12 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return finish_program(pid, work, io);
+}
+
+ProgramRun finish_program(pid_t pid, const std::string &dir, const std::string &io) {
+    ProgramRun r;
+    r.dir = dir;
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
@@ -109,7 +114,7 @@ ProgramRun run_program(const std::string &program, const std::vector<std::string
     r.out = read_file(io + "/out");
     r.err = read_file(io + "/err");
     remove_tree(io);
-    const std::string results = r.dir + "/" + kResultsFile;
+    const std::string results = dir + "/" + kResultsFile;
     struct stat st {};
     r.results_exists = stat(results.c_str(), &st) == 0;
     // Only a regular file is read back: the name may stand for a device or a directory.

@@ -6,6 +6,7 @@
 #include "console_texts.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProgramRun {
@@ -37,6 +38,11 @@ std::vector<std::string> lines_of(const std::string &text);
 ProgramRun run_program(const std::string &program, const std::vector<std::string> &args,
                        const std::string &input, const std::string &dir = "", int timeout_s = 30,
                        long long max_file_bytes = -1);
+
+// Waits for the program started as process `pid` in the directory `dir`, whose standard output
+// and error go to the files "out" and "err" of the directory `io`, and collects what it left
+// (removing `io`). A program killed by a signal has status -1.
+ProgramRun finish_program(pid_t pid, const std::string &dir, const std::string &io);
 
 // The console program with an answers text.
 ProgramRun run_clearsky(const std::string &input, const std::string &dir = "");

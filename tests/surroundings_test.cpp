@@ -83,28 +83,10 @@ pid_t start(const Start &s, const std::string &dir, const std::string &io) {
     _exit(127);
 }
 
-// Waits for `pid` and collects what it left. A program killed by a signal has status -1.
-ProgramRun finish(pid_t pid, const std::string &dir, const std::string &io) {
-    ProgramRun r;
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = read_file(io + "/out");
-    r.err = read_file(io + "/err");
-    remove_tree(io);
-    r.dir = dir;
-    struct stat st {};
-    const std::string results = dir + "/" + kResultsFile;
-    r.results_exists = stat(results.c_str(), &st) == 0;
-    if (r.results_exists && S_ISREG(st.st_mode)) r.results = read_file(results);
-    return r;
-}
-
 ProgramRun run(const Start &s) {
     const std::string dir = s.dir.empty() ? make_temp_dir() : s.dir;
     const std::string io = make_temp_dir();
-    return finish(start(s, dir, io), dir, io);
+    return finish_program(start(s, dir, io), dir, io);
 }
 
 // Whether `text` is made of `blocks` whole result blocks and nothing else: 24 lines each, the
@@ -245,7 +227,7 @@ TEST(UnwritableStandardOutput, EveryOutputOfTheBatchProgram) {
         s.out_path = c.out_full ? "/dev/full" : "";
         s.err_path = c.err_full ? "/dev/full" : "";
         const pid_t pid = start(s, dir, io);
-        ProgramRun r = finish(pid, dir, io);
+        ProgramRun r = finish_program(pid, dir, io);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
         if (c.err_full) {
@@ -348,8 +330,8 @@ TEST(SharedResultsFile, ConcurrentRunsUnderAFileSizeLimitLeaveWholeBlocks) {
         const std::string io1 = make_temp_dir(), io2 = make_temp_dir();
         const pid_t a = start(free_run, dir, io1);
         const pid_t b = start(limited, dir, io2);
-        ProgramRun ra = finish(a, dir, io1);
-        ProgramRun rb = finish(b, dir, io2);
+        ProgramRun ra = finish_program(a, dir, io1);
+        ProgramRun rb = finish_program(b, dir, io2);
         ra.dir.clear();
         const std::string file = rb.results;
         ASSERT_EQ(ra.status, 0);
@@ -379,7 +361,7 @@ TEST(SharedResultsFile, ABlockWaitsForTheLock) {
     usleep(300000);
     EXPECT_EQ(read_file(file), "");
     close(fd); // releases the lock
-    ProgramRun r = finish(pid, dir, io);
+    ProgramRun r = finish_program(pid, dir, io);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(whole_blocks(r.results, 1));
@@ -448,7 +430,7 @@ TEST(MemoryLimit, AnAnswerTooLongForMemoryEndsTheRun) {
     if (sent) sent = write(to_prog[1], rest.data(), rest.size()) > 0;
     close(to_prog[1]);
     std::signal(SIGPIPE, SIG_DFL);
-    ProgramRun r = finish(pid, dir, io);
+    ProgramRun r = finish_program(pid, dir, io);
     EXPECT_FALSE(sent) << "the program read a GiB of digits";
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "clearsky: cannot read an answer: Cannot allocate memory\n");
