@@ -277,7 +277,7 @@
     EXAMPLES.forEach(([name, , , , zone], k) => {
       const o = document.createElement("option");
       o.value = String(k);
-      o.textContent = `${name} (UTC${Day.offsetText(zone).replace(":00", "")})`;
+      o.textContent = `${name} (UTC${Day.offsetText(zone).replace(/:00$/, "").replace(/([+-])0/, "$1")})`;
       example.appendChild(o);
     });
     example.addEventListener("change", () => {
@@ -294,7 +294,11 @@
     $("inputs").addEventListener("change", (e) => e.target !== example && recompute());
     $("step").addEventListener("change", saveState);
     $("download").addEventListener("click", download);
-    window.addEventListener("hashchange", () => { loadState(); recompute(); });
+    window.addEventListener("hashchange", () => {
+      example.value = "";
+      loadState();
+      recompute();
+    });
     recompute();
     document.body.dataset.ready = "true";
   }
