@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build run test test-asan fuzz bench bench-python web web-serve web-bench \
-	web-screenshot install uninstall clean
+	web-study web-screenshot install uninstall clean
 
 all: build
 
@@ -90,6 +90,11 @@ web-serve: web
 # The page's figures in headless chromium against the native library (not a timed test).
 web-bench: build web
 	/usr/bin/python3 bench/web_bench.py $(WEB_BUILD) $(BUILD)/web/equality_study
+
+# The study of the WebAssembly build's values against the native library's (docs/web.md).
+web-study: build web
+	cmake --build $(BUILD) -j $(JOBS) --target equality_study_musl
+	bash web/study.sh $(BUILD) $(WEB_BUILD)
 
 # The README's picture of the page, docs/web.png, taken by the browser test.
 web-screenshot: build web

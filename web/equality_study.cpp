@@ -7,6 +7,9 @@
 //                                       counts differing values and their distance in units in
 //                                       the last place of a float; exit 1 above the bounds
 //   equality_study day REPEATS          median time of one day at 1-minute steps [us]
+//   equality_study libm N FILE          the C library's functions that the model calls, on N
+//                                       pseudo-random arguments each, as doubles
+//   equality_study libm-compare A B     how many of those doubles differ, by function
 #include <clearsky/clearsky.hpp>
 
 #include <algorithm>
@@ -228,6 +231,68 @@ int day(int repeats) {
     return 0;
 }
 
+// The mathematical functions of the model, on arguments in the ranges that it gives them.
+struct Function {
+    const char *name;
+    double (*f)(double, double);
+    double a0, a1, b0, b1; // ranges of the arguments
+};
+const Function functions[] = {
+    {"sin", [](double x, double) { return std::sin(x); }, -7, 7, 0, 0},
+    {"cos", [](double x, double) { return std::cos(x); }, -7, 7, 0, 0},
+    {"tan", [](double x, double) { return std::tan(x); }, -1.5, 1.5, 0, 0},
+    {"asin", [](double x, double) { return std::asin(x); }, -1, 1, 0, 0},
+    {"acos", [](double x, double) { return std::acos(x); }, -1, 1, 0, 0},
+    {"atan2", [](double y, double x) { return std::atan2(y, x); }, -1, 1, -1, 1},
+    {"exp", [](double x, double) { return std::exp(x); }, -40, 2, 0, 0},
+    {"log", [](double x, double) { return std::log(x); }, 1e-3, 50, 0, 0},
+    {"pow", [](double x, double y) { return std::pow(x, y); }, 0.05, 40, -3, 3},
+};
+constexpr int kFunctions = sizeof functions / sizeof functions[0];
+
+int libm(std::size_t count, const char *path) {
+    std::FILE *f = std::fopen(path, "wb");
+    if (f == nullptr) {
+        std::perror(path);
+        return 2;
+    }
+    Random r;
+    for (const Function &fn : functions) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double u = static_cast<double>(r.next() >> 11) * 0x1p-53;
+            const double v = static_cast<double>(r.next() >> 11) * 0x1p-53;
+            const double y = fn.f(fn.a0 + (fn.a1 - fn.a0) * u, fn.b0 + (fn.b1 - fn.b0) * v);
+            put(f, &y, sizeof y);
+        }
+    }
+    return std::fclose(f) == 0 ? 0 : 2;
+}
+
+int libm_compare(const char *a_path, const char *b_path) {
+    std::FILE *a = std::fopen(a_path, "rb");
+    std::FILE *b = std::fopen(b_path, "rb");
+    if (a == nullptr || b == nullptr) {
+        std::perror(a == nullptr ? a_path : b_path);
+        return 2;
+    }
+    std::fseek(a, 0, SEEK_END);
+    const long count = std::ftell(a) / static_cast<long>(sizeof(double)) / kFunctions;
+    std::rewind(a);
+    for (const Function &fn : functions) {
+        long differing = 0;
+        for (long i = 0; i < count; ++i) {
+            double x = 0, y = 0;
+            if (std::fread(&x, sizeof x, 1, a) != 1 || std::fread(&y, sizeof y, 1, b) != 1) {
+                std::fprintf(stderr, "short file\n");
+                return 2;
+            }
+            if (std::memcmp(&x, &y, sizeof x) != 0) ++differing;
+        }
+        std::printf("%-6s %ld of %ld differ\n", fn.name, differing, count);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -242,7 +307,11 @@ int main(int argc, char **argv) {
         return compare(argv[2], argv[3], max_ulps, max_records);
     }
     if (argc == 3 && std::strcmp(argv[1], "day") == 0) return day(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "libm") == 0)
+        return libm(std::strtoull(argv[2], nullptr, 10), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "libm-compare") == 0)
+        return libm_compare(argv[2], argv[3]);
     std::fprintf(stderr, "usage: equality_study evaluate N FILE | compare A B [--max-ulps U] "
-                         "[--max-records R] | day REPEATS\n");
+                         "[--max-records R] | day REPEATS | libm N FILE | libm-compare A B\n");
     return 2;
 }

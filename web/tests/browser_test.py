@@ -21,8 +21,8 @@ import tempfile
 import time
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import chromium
+
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
@@ -55,29 +55,10 @@ def table(text):
     return list(csv.DictReader(io.StringIO(text)))
 
 
-def chromium():
-    """Chromium headless with its own empty profile, no background connections."""
-    options = webdriver.ChromeOptions()
-    options.binary_location = os.environ.get("CHROMIUM") or shutil.which("chromium") or "/usr/bin/chromium"
-    profile = tempfile.mkdtemp(prefix="clearsky-chromium-")
-    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1200,1300", "--user-data-dir=" + profile):
-        options.add_argument(flag)
-    # Chromium's sandbox does not start for root; users run it with the sandbox on.
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    # The browser's network events, to see every request the page makes.
-    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-    driver_path = os.environ.get("CHROMEDRIVER") or shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    driver = webdriver.Chrome(service=Service(driver_path), options=options)
-    return driver, profile
-
-
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.driver, cls.profile = chromium()
+        cls.driver, cls.profile = chromium.start()
         cls.downloads = tempfile.mkdtemp(prefix="clearsky-downloads-")
         cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": cls.downloads})
