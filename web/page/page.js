@@ -8,16 +8,33 @@
   const Day = window.ClearskyDay;
   const $ = (id) => document.getElementById(id);
 
-  // Example sites: latitude [deg N], longitude [deg E], elevation [m], standard time [h east].
+  // Example sites: latitude [deg N], longitude [deg E], elevation [m], and the time zone whose
+  // clock the day is shown on (its offset on the chosen day fills the time zone field).
   const EXAMPLES = [
-    ["Almería, Spain", 36.84, -2.46, 20, 1],
-    ["Boulder, Colorado", 40.015, -105.27, 1655, -7],
-    ["Tamanrasset, Algeria", 22.79, 5.53, 1377, 1],
-    ["Mumbai, India", 19.08, 72.88, 14, 5.5],
-    ["Quito, Ecuador", -0.18, -78.47, 2850, -5],
-    ["Sydney, Australia", -33.87, 151.21, 40, 10],
-    ["Tromsø, Norway", 69.65, 18.96, 10, 1],
+    ["Almería, Spain", 36.84, -2.46, 20, "Europe/Madrid"],
+    ["Boulder, Colorado", 40.015, -105.27, 1655, "America/Denver"],
+    ["Tamanrasset, Algeria", 22.79, 5.53, 1377, "Africa/Algiers"],
+    ["Mumbai, India", 19.08, 72.88, 14, "Asia/Kolkata"],
+    ["Quito, Ecuador", -0.18, -78.47, 2850, "America/Guayaquil"],
+    ["Sydney, Australia", -33.87, 151.21, 40, "Australia/Sydney"],
+    ["Tromsø, Norway", 69.65, 18.96, 10, "Europe/Oslo"],
   ];
+
+  // The offset [h east] of the clock of time zone `tz` at noon of the date "YYYY-MM-DD", from
+  // the browser's own time zone data; null when the browser does not know the zone.
+  function zoneOffset(tz, date) {
+    const [y, m, d] = date.split("-").map(Number);
+    try {
+      const parts = new Intl.DateTimeFormat("en-US", { timeZone: tz, timeZoneName: "longOffset" })
+        .formatToParts(new Date(Date.UTC(y, m - 1, d, 12)));
+      const name = parts.find((p) => p.type === "timeZoneName").value; // "GMT+02:00", "GMT"
+      const o = /^GMT(?:([+-])(\d{2}):(\d{2}))?$/.exec(name);
+      if (!o) return null;
+      return o[1] ? (o[1] === "-" ? -1 : 1) * (Number(o[2]) + Number(o[3]) / 60) : 0;
+    } catch (e) {
+      return null;
+    }
+  }
 
   // The inputs kept in the address, in its order.
   const STATE = ["latitude", "longitude", "elevation", "date", "zone", "turbidity", "aerosol",
@@ -84,6 +101,7 @@
     if (!m) errors.push("Date is empty."), invalid.push("date");
 
     const turbidity = $("turbidity").value;
+    LABELS.aerosol = turbidity === "beta" ? "β" : "AOD at 550 nm";
     const aerosol = number("aerosol");
     const water = $("water").value;
     const w = water === "given" ? number("w") : null;
@@ -103,8 +121,11 @@
     }
     if (rog !== null && rog < 0) notes.push(`Albedo ${text("rog")} is negative: the model takes 0.2.`);
     if (rog !== null && rog > 1) notes.push(`Albedo ${text("rog")} lies above 1: the model takes 1.`);
+    // The model limits β to 1.1; an AOD at 550 nm gives β = AOD * 0.55^1.3.
     if (turbidity === "beta" && aerosol !== null && aerosol > 1.1) {
       notes.push(`β ${text("aerosol")} lies above 1.1: the model takes 1.1.`);
+    } else if (turbidity === "aod550" && aerosol !== null && aerosol * Math.pow(0.55, 1.3) > 1.1) {
+      notes.push(`AOD ${text("aerosol")} gives a β above 1.1: the model takes β 1.1.`);
     }
 
     if (errors.length) return { errors, notes, invalid };
@@ -274,24 +295,32 @@
     $("plane").hidden = !calc.features.plane;
     $("version").textContent = `clearsky library ${calc.version}, in WebAssembly`;
     const example = $("example");
-    EXAMPLES.forEach(([name, , , , zone], k) => {
+    EXAMPLES.forEach(([name], k) => {
       const o = document.createElement("option");
       o.value = String(k);
-      o.textContent = `${name} (UTC${Day.offsetText(zone).replace(/:00$/, "").replace(/([+-])0/, "$1")})`;
+      o.textContent = name;
       example.appendChild(o);
     });
-    example.addEventListener("change", () => {
+    // An example sets the site and the clock of its time zone on the chosen day.
+    const applyExample = () => {
       const site = EXAMPLES[Number(example.value)];
-      if (!site) return;
-      [, $("latitude").value, $("longitude").value, $("elevation").value, $("zone").value] = site.map(String);
+      if (!example.value || !site) return;
+      [, $("latitude").value, $("longitude").value, $("elevation").value] = site.map(String);
+      const zone = zoneOffset(site[4], $("date").value);
+      if (zone !== null) $("zone").value = String(zone);
+    };
+    example.addEventListener("change", () => {
+      applyExample();
       recompute();
     });
     loadState();
+    // A site or time zone typed leaves the example; a new date keeps it, on that day's clock.
+    const own = ["latitude", "longitude", "elevation", "zone"];
     $("inputs").addEventListener("input", (e) => {
-      if (e.target !== example) example.value = "";
-      recompute();
+      if (own.includes(e.target.id)) example.value = "";
+      if (e.target.id === "date") applyExample();
+      if (e.target !== example) recompute();
     });
-    $("inputs").addEventListener("change", (e) => e.target !== example && recompute());
     $("step").addEventListener("change", saveState);
     $("download").addEventListener("click", download);
     window.addEventListener("hashchange", () => {

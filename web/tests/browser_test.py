@@ -233,6 +233,8 @@ class Page(unittest.TestCase):
         self.set_date("2026-06-21")
         self.choose("example", "6")  # Tromsø
         self.assertEqual(self.driver.find_element(By.ID, "latitude").get_attribute("value"), "69.65")
+        # The clock of the site's time zone on that day: Central European Summer Time.
+        self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "2")
         self.assertEqual(self.text("suntimes"), "The sun stays above the horizon all day.")
         self.assert_no_nan()
 
@@ -241,7 +243,9 @@ class Page(unittest.TestCase):
             self.skipTest("no --screenshot given")
         self.open(self.url + "#latitude=36.84&longitude=-2.46&elevation=20&date=2026-06-21"
                   "&zone=2&turbidity=aod550&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=5")
-        self.driver.set_window_size(1200, 1250)
+        self.choose("example", "0")  # the same site, by name
+        self.driver.set_window_size(1200, 1000)
+        self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "2")
         self.assertEqual(self.messages(), "")
         self.driver.save_screenshot(ARGS.screenshot)
         self.assertGreater(os.path.getsize(ARGS.screenshot), 10000)
