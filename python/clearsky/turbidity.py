@@ -150,6 +150,8 @@ def fit_turbidity(
 
     measured = np.asarray(dni_measured, dtype=np.float64).reshape(-1)
     n = measured.size
+    if times is not None and len(np.atleast_1d(np.asarray(times))) != n:
+        raise ValueError(f"dni_measured has {n} values, times {len(np.atleast_1d(times))}")
     group, labels = _groups(by, times, n)
     ngroups = 1 if labels is None else len(labels)
 
