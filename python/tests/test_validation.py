@@ -5,7 +5,6 @@ which come from the model's values stored with the points, not from the code und
 import importlib.util
 import os
 
-import numpy as np
 import pandas as pd
 import pytest
 
