@@ -60,11 +60,16 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
+# Everything setuptools writes lies below build/, beside the CMake build of `make`.
+BUILD_BASE = os.path.join("build", "python-package")
+os.makedirs(os.path.join(ROOT, BUILD_BASE), exist_ok=True)
+
 setup(
     version=cmake_project_version(),
+    package_dir={"": "python"},
+    packages=["clearsky"],
+    license_files=["LICENSE"],
     ext_modules=[Extension("clearsky._clearsky", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
-    # Everything setuptools builds lies below build/, beside the CMake build of `make`.
-    options={"build": {"build_base": os.path.join("build", "python-package")},
-             "egg_info": {"egg_base": os.path.join("build", "python-package")}},
+    options={"build": {"build_base": BUILD_BASE}, "egg_info": {"egg_base": BUILD_BASE}},
 )

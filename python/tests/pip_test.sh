@@ -2,7 +2,8 @@
 # The package installed the way a Python user installs it, from a copy of the tree (as a clone
 # has it, no build in it) with Debian's interpreter and no package index: pip into a venv, then
 # a wheel by `python3 -m build` (the extension built once, the wheel reusing that build)
-# installed into a fresh venv, then `pip uninstall`. Each install is imported from outside the
+# installed into a fresh venv, a source distribution holding the whole tree, then
+# `pip uninstall`. Each install is imported from outside the
 # tree, tells the CMake project version through both __version__ and its metadata, and gives
 # the worked record's figures. The build writes nothing in the tree outside build/.
 set -euo pipefail
@@ -69,6 +70,14 @@ wheel=$(ls "$work/dist"/clearsky-"$version"-*.whl)
 check "$work/w"
 
 files | diff "$work/before" - || { echo "the build wrote in the tree outside build/"; exit 1; }
+
+# The source distribution holds every file of the tree, so the extension builds from it too.
+(cd "$clone" && "$python" -m build --no-isolation --sdist --outdir "$work/dist") >"$work/log" 2>&1 ||
+  { cat "$work/log"; echo "python3 -m build --sdist did not work"; exit 1; }
+tar -tzf "$work/dist/clearsky-$version.tar.gz" | sed -n "s|^clearsky-$version/\(.*[^/]\)\$|./\1|p" |
+  sort >"$work/sdist"
+missing=$(comm -23 "$work/before" "$work/sdist")
+[ -z "$missing" ] || { echo "missing from the source distribution:"; echo "$missing"; exit 1; }
 
 "$work/v/bin/pip" uninstall -q -y clearsky
 site=$("$work/v/bin/python" -c "import sysconfig; print(sysconfig.get_path('purelib'))")
