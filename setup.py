@@ -1,7 +1,7 @@
 """Builds the Python package's extension through the project's CMake build: the extension
-target alone, in the build directory of setuptools, against a static position-independent copy
-of the library, so that the wheel depends on no installed libclearsky. The package version is
-the CMake project version."""
+target alone, in the build directory of setuptools, linked with the static library, so that
+the wheel depends on no installed libclearsky. The package version is the CMake project
+version."""
 
 import os
 import re

@@ -3,8 +3,8 @@
 
 For each document:
 - every code block opens and closes with a fence: none runs to the end of the document, and
-  no line inside one looks like a fence (a fence with text after it does not close a block,
-  so the prose and headings that follow would be shown as code);
+  no line inside one looks like a fence or a section heading (a fence with text after it does
+  not close a block, so the prose and headings that follow would be shown as code);
 - there is one title (a level-1 heading) and it comes first: a shell comment that escaped a
   broken code block would become another;
 - every relative link or image names a file that exists, and an anchor a heading there.
@@ -22,6 +22,8 @@ import xml.etree.ElementTree as ET
 
 NS = "{http://commonmark.org/xml/1.0}"
 FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
+# A section heading (level 2 and below); a shell or Python comment in code is "# ...".
+SECTION = re.compile(r"^#{2,6} \S")
 
 
 def parse(path):
@@ -63,6 +65,9 @@ def check_markdown(path, problems):
         for n in range(first + 1, last):
             if FENCE.match(source[n - 1]):
                 problems.append("%s:%d: a fence inside the code block opened at line %d"
+                                % (path, n, first))
+            elif SECTION.match(source[n - 1]):
+                problems.append("%s:%d: a heading shown as code, in the block opened at line %d"
                                 % (path, n, first))
 
     headings = list(doc.iter(NS + "heading"))

@@ -17,6 +17,7 @@ CASES = [
      "# T\n\n" + FENCE + "sh\nmake\n" + FENCE + " Then more.\n\n## Time series\n\n"
      + FENCE + "\nx\n" + FENCE + "\n",
      ["a.md:5: a fence inside the code block opened at line 3",
+      "a.md:7: a heading shown as code, in the block opened at line 3",
       "a.md:11: the code block opened here is not closed before line 11"]),
     ("never closed", "# T\n\n" + FENCE + "\nmake\n\n## A\n",
      ["a.md:3: the code block opened here is not closed before line 6"]),
