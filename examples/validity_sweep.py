@@ -69,8 +69,11 @@ def clean_rise(zenith, upto=0.05):
     return beta[k], 100.0 * (peak / ghi[:, 0] - 1.0)
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join("build", "validity")
+    out = argv[1] if len(argv) > 1 else os.path.join(ROOT, "build", "validity")
     os.makedirs(out, exist_ok=True)
 
     betas = np.round(np.arange(0.05, 1.1001, 0.05), 2)
