@@ -4,8 +4,8 @@ WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan fuzz bench bench-python web web-serve web-bench \
-	web-study web-screenshot install uninstall clean
+.PHONY: all deps build run test test-asan fuzz bench bench-python validate web web-serve \
+	web-bench web-study web-screenshot install uninstall clean
 
 all: build
 
@@ -71,6 +71,14 @@ bench-python: build
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_bench.py \
 	    $(BUILD)/python/library_array_bench; \
 	else echo "Python package not built: no Python benchmark"; fi
+
+# The model against measured clear skies (data/validation), through the Python package:
+# tables and plots in $(BUILD)/validation; fails when the model's figures drift from
+# data/validation/expected.csv.
+validate: build
+	@ls $(BUILD)/python/clearsky/_clearsky*.so >/dev/null 2>&1 || { echo "the Python package \
+	is not built (Debian: python3-dev pybind11-dev)"; exit 1; }
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 scripts/validate.py --out $(BUILD)/validation
 
 # The page in $(WEB_BUILD)/site (index.html opens from the file system as well): the library
 # compiled to WebAssembly by Debian's emscripten. NODE_PATH lets emscripten find Debian's
