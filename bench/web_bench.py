@@ -4,12 +4,14 @@ native library, and the bytes that the page loads.
 
     web_bench.py WEB_BUILD NATIVE_EQUALITY_STUDY
 
-Each figure is a median: of 20 single computations in the page (the target is below 5 ms),
-and, for the ratios, of 20 blocks of 50 computations (the browser's clock counts in steps of
-0.1 ms), against the native library's median of single computations of the same day.
+The target figure is the median of 20 single computations in the page (below 5 ms). The
+ratios compare medians too: of 20 blocks of 50 computations in the page (the browser's clock
+counts in steps of 0.1 ms), and of 200 single computations by the native library and by the
+WebAssembly library under node. On a machine that other work shares, each such median is
+taken in several rounds, the programs in turn, and the lowest round counts: the one least
+disturbed.
 """
 import os
-import statistics
 import subprocess
 import sys
 import time
@@ -25,20 +27,25 @@ MEASURE = """
 const page = window.clearskyPage, calc = page.calc;
 const input = page.readInputs();
 const day = () => calc.day(input.run, input.day);
+const median = (a) => a.slice().sort((x, y) => x - y)[a.length >> 1];
 const single = [], block = [], redraw = [];
 for (let k = 0; k < 5; k++) day();  // warm-up
 for (let k = 0; k < 20; k++) {
   const t0 = performance.now(); day(); single.push(performance.now() - t0);
 }
-for (let k = 0; k < 20; k++) {
-  const t0 = performance.now(); for (let j = 0; j < 50; j++) day();
-  block.push((performance.now() - t0) / 50);
+for (let round = 0; round < 5; round++) {
+  const times = [];
+  for (let k = 0; k < 20; k++) {
+    const t0 = performance.now(); for (let j = 0; j < 50; j++) day();
+    times.push((performance.now() - t0) / 50);
+  }
+  block.push(median(times));
 }
 for (let k = 0; k < 20; k++) {
   const t0 = performance.now(); page.recompute(); redraw.push(performance.now() - t0);
 }
-const median = (a) => a.slice().sort((x, y) => x - y)[a.length >> 1];
-return {count: day().count, single: median(single), block: median(block), redraw: median(redraw)};
+return {count: day().count, single: median(single), block: Math.min(...block),
+        redraw: median(redraw)};
 """
 
 
@@ -62,9 +69,12 @@ def main():
         driver.quit()
         subprocess.run(["rm", "-rf", profile])
 
-    medians = [native_us([native, "day", "200"]) for _ in range(5)]
-    native_day = statistics.median(medians)
-    node_day = native_us(["node", os.path.join(web_build, "web", "equality_study.js"), "day", "200"])
+    native_rounds, node_rounds = [], []
+    for _ in range(7):
+        native_rounds.append(native_us([native, "day", "200"]))
+        node_rounds.append(native_us(["node", os.path.join(web_build, "web", "equality_study.js"),
+                                      "day", "200"]))
+    native_day, node_day = min(native_rounds), min(node_rounds)
 
     print("A day of %d records at 1-minute steps (median):" % page["count"])
     print("  page, one computation        %8.3f ms   (target < 5 ms)" % page["single"])
