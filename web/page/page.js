@@ -321,6 +321,10 @@
       if (e.target.id === "date") applyExample();
       if (e.target !== example) recompute();
     });
+    // Some ways of choosing an option send only a change event.
+    $("inputs").addEventListener("change", (e) => {
+      if (e.target.tagName === "SELECT" && e.target !== example) recompute();
+    });
     $("step").addEventListener("change", saveState);
     $("download").addEventListener("click", download);
     window.addEventListener("hashchange", () => {

@@ -197,24 +197,33 @@ class Page(unittest.TestCase):
         self.assertEqual(self.messages(), "")
 
     def test_bad_values_give_a_message_and_no_nan(self):
-        cases = [  # field, typed, words of the message
-            ("latitude", "95", "Latitude 95° lies outside -90 to 90°."),
-            ("aerosol", "-1", "The model rejects these inputs: beta -1.000000 below 0."),
-            ("latitude", "", "Latitude is empty."),
-            ("t", "", "Temperature is empty."),
-            ("zone", "2.1", "Time zone 2.1 h is not a whole number of quarter hours."),
-            ("uo", "abc", "Ozone “abc” is not a number."),
+        cases = [  # field, typed, words of the message, choices made first
+            ("latitude", "95", "Latitude 95° lies outside -90 to 90°.", {}),
+            ("aerosol", "-1", "The model rejects these inputs: aod550 -1.000000 below 0.",
+             {"turbidity": "aod550"}),
+            ("aerosol", "-1", "The model rejects these inputs: beta -1.000000 below 0.", {}),
+            ("latitude", "", "Latitude is empty.", {}),
+            ("t", "", "Temperature is empty.", {}),
+            ("aerosol", "", "AOD at 550 nm is empty.", {"turbidity": "aod550"}),
+            ("zone", "2.1", "Time zone 2.1 h is not a whole number of quarter hours.", {}),
+            ("uo", "abc", "Ozone “abc” is not a number.", {}),
         ]
         self.enter_day()
         good = self.totals()
-        for field, typed, words in cases:
-            with self.subTest(field=field, typed=typed):
+        for field, typed, words, choices in cases:
+            with self.subTest(field=field, typed=typed, **choices):
+                for k, v in choices.items():
+                    self.choose(k, v)
                 self.type(field, typed)
                 self.assertIn(words, self.messages())
+                self.assertEqual(self.driver.find_element(By.ID, field).get_attribute(
+                    "aria-invalid") == "true", "rejects" not in words)
                 self.assert_no_nan()
                 self.assertEqual(set(self.totals().values()), {"–"})
                 self.assertIn("no modelled values", self.text("plot"))
+                self.assertEqual(self.text("suntimes"), "–")
                 self.type(field, ATMOSPHERE.get(field, SITE.get(field)))
+                self.choose("turbidity", "beta")
                 self.assertEqual(self.messages(), "")
                 self.assertEqual(self.totals(), good)
 
