@@ -2,14 +2,20 @@
 // the same records, and the page's own arithmetic (numbers read and written, totals, sunrise
 // and sunset) against values worked out by hand.
 //
-//   SITE_DIR=build-web/site CLEARSKY_BATCH=build/clearsky-batch node --test api_test.js
+//   SITE_DIR=build-web/site CLEARSKY_BATCH=build/clearsky-batch CLEARSKY_BIN=build/clearsky \
+//     node --test api_test.js
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
 const path = require("node:path");
 const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
 
 const site = path.resolve(process.env.SITE_DIR || "build-web/site");
+if (!fs.existsSync(path.join(site, "clearsky-wasm.js"))) {
+  throw new Error(`${site}/clearsky-wasm.js: not built; make web builds it`);
+}
 const Clearsky = require(path.join(site, "clearsky-api.js"));
 const Day = require(path.join(site, "day.js"));
 const f = Math.fround;
@@ -76,6 +82,32 @@ test("the interface gives the table program's values", async (t) => {
       "--set", "aod550=0.12", "--set", "w=2.1"], { input }).toString();
     assert.equal(csv, expected);
     assert.equal(out.count, 96);
+  });
+
+  await t.test("the console's report of the same records", () => {
+    // Each record as the console asks for it with every value typed: z, uo, beta, alfa1,
+    // alfa2, pi01, pi02, w, p, rog.
+    const records = [["30", "0.3", "0.1", "1.3", "1.3", "0.95", "0.9", "1.5", "1013.25", "0.2"],
+      ["75.5", "0.45", "0.35", "0.8", "1.6", "0.88", "0.8", "3.2", "870", "0.45"]];
+    const fields = ["z", "uo", "beta", "alfa1", "alfa2", "pi01", "pi02", "w", "p", "rog"];
+    const columns = Object.fromEntries(fields.map((f, k) => [f, records.map((r) => Day.parseFloat32(r[k]))]));
+    const out = calc.evaluate({}, columns);
+    const answers = "0\n0\n0\n0\n0\n0.0002\ny\n" + records.map((r) => r.join(" ")).join("\ny\n") + "\nn\n";
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "clearsky-console-"));
+    let report;
+    try {
+      report = execFileSync(path.resolve(process.env.CLEARSKY_BIN), [], { input: answers, cwd: dir }).toString("latin1");
+    } finally {
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+    // The report's value lines, in the order of the results: z, then the ten quantities.
+    const values = [...report.matchAll(/^[A-Za-z0-9 ]+: +(-?[0-9.]+)/gm)].map((m) => m[1]);
+    assert.equal(values.length, 11 * records.length);
+    records.forEach((_, i) => {
+      calc.resultFields.forEach((name, k) => {
+        assert.equal(Day.formatFixed(out[name][i], 6), values[11 * i + k], `record ${i} ${name}`);
+      });
+    });
   });
 
   await t.test("bad calls", () => {

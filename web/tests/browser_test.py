@@ -266,4 +266,6 @@ if __name__ == "__main__":
     parser.add_argument("batch")
     parser.add_argument("--screenshot")
     ARGS, rest = parser.parse_known_args()
+    if not os.path.exists(os.path.join(ARGS.site, "clearsky-wasm.js")):
+        sys.exit("%s/clearsky-wasm.js: not built; make web builds it" % ARGS.site)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

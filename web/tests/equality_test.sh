@@ -4,6 +4,7 @@
 #   equality_test.sh NATIVE_STUDY WASM_STUDY.js [RECORDS]
 set -euo pipefail
 native=$1 wasm=$2 records=${3:-1000000}
+[ -f "$wasm" ] || { echo "$wasm: not built; make web builds it" >&2; exit 1; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$native" evaluate "$records" "$dir/native.bin"
