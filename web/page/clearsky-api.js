@@ -9,7 +9,8 @@
 //
 // A run is {latitude [deg], longitude [deg], elevation [km], zone [h east], utc, no2
 // [atm-cm], sun: "date" | "zenith", water: "given" | "temperature_humidity",
-// turbidity: "beta" | "aod500" | "aod550"}; missing members take the library's defaults.
+// turbidity: "beta" | "aod500" | "aod550", and plane: {tilt, azimuth} [deg] where the library
+// has planes (features.plane)}; missing members take the library's defaults.
 // Record fields are those of the library's Record (z, year, month, day, hour, offset, uo,
 // beta, aod, alfa1, alfa2, pi01, pi02, w, t, rh, p, rog), each a number for every record or
 // an array with one value per record; a missing field takes the library's default.
@@ -17,7 +18,8 @@
 (function (root) {
   "use strict";
 
-  const STATUS_WORDS = ["ok", "rejected", "sun below horizon", "zenith out of range"];
+  // The statuses in words; the last is that of a library with tilted planes.
+  const STATUS_WORDS = ["ok", "rejected", "sun below horizon", "zenith out of range", "invalid plane"];
 
   // The library's defaults of a Record, for fields that a call leaves out.
   const RECORD_DEFAULTS = {
@@ -57,6 +59,11 @@
     runValues(run) {
       const r = Object.assign({}, RUN_DEFAULTS, run || {});
       return this.runFields.map((name) => {
+        // A library with planes takes the run's plane {tilt, azimuth} as three fields.
+        if (name === "plane") return r.plane ? 1 : 0;
+        if ((name === "tilt" || name === "azimuth") && !(name in r)) {
+          return r.plane ? r.plane[name] : name === "azimuth" ? 180 : 0;
+        }
         const v = r[name];
         if (name in CHOICES) {
           const i = CHOICES[name].indexOf(v);
@@ -116,10 +123,11 @@
         out.status = new Int32Array(m.HEAP32.buffer).slice(statusPtr >> 2, (statusPtr >> 2) + count);
         out.reasons = new Array(count);
         for (let i = 0; i < count; i++) {
-          out.reasons[i] = out.status[i] === Clearsky.REJECTED ? m.UTF8ToString(m._cs_reasons(i)) : "";
+          out.reasons[i] = out.status[i] === Clearsky.REJECTED || out.status[i] === Clearsky.INVALID_PLANE
+            ? m.UTF8ToString(m._cs_reasons(i)) : "";
         }
-        out.statusText = (i) => out.status[i] === Clearsky.REJECTED
-          ? "rejected: " + out.reasons[i] : STATUS_WORDS[out.status[i]];
+        out.statusText = (i) => (out.reasons[i]
+          ? STATUS_WORDS[out.status[i]] + ": " + out.reasons[i] : STATUS_WORDS[out.status[i]]);
         return out;
       } finally {
         m._free(base);
@@ -153,8 +161,30 @@
     }
   }
 
+  // Sunrise and sunset of a date at the run's site, from the library's own call when the module
+  // has it (features.sunTimes): {state: "rises and sets" | "up all day" | "down all day",
+  // sunrise, sunset} in minutes after the clock's midnight, null where there is none.
+  Calculator.prototype.sunTimes = function (run, date) {
+    const m = this.m;
+    if (!this.features.sunTimes) throw new Error("this library has no sun times");
+    const values = this.runValues(run);
+    const base = m._malloc(4 * values.length + 8 * 3);
+    try {
+      new Float32Array(m.HEAPF32.buffer).set(values, base >> 2);
+      const at = base + 4 * values.length + ((8 - ((4 * values.length) % 8)) % 8);
+      const daylight = m._cs_sun_times(base, date.year, date.month, date.day, at);
+      const [, rise, set] = new Float64Array(m.HEAPF64.buffer, at, 3);
+      const minute = (h) => (Number.isFinite(h) ? Math.round(h * 60) : null);
+      if (daylight === 1) return { state: "up all day", sunrise: null, sunset: null };
+      if (daylight === 2) return { state: "down all day", sunrise: null, sunset: null };
+      return { state: "rises and sets", sunrise: minute(rise), sunset: minute(set) };
+    } finally {
+      m._free(base);
+    }
+  };
+
   const Clearsky = {
-    OK: 0, REJECTED: 1, SUN_BELOW_HORIZON: 2, ZENITH_OUT_OF_RANGE: 3,
+    OK: 0, REJECTED: 1, SUN_BELOW_HORIZON: 2, ZENITH_OUT_OF_RANGE: 3, INVALID_PLANE: 4,
     STATUS_WORDS,
     // Loads the module (clearsky-wasm.js, loaded before this file or found by node).
     load(factory) {

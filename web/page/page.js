@@ -38,13 +38,13 @@
 
   // The inputs kept in the address, in its order.
   const STATE = ["latitude", "longitude", "elevation", "date", "zone", "turbidity", "aerosol",
-    "water", "w", "t", "rh", "uo", "p", "rog", "step"];
+    "water", "w", "t", "rh", "uo", "p", "rog", "step", "tilt", "azimuth"];
 
   // The labels of the inputs in messages.
   const LABELS = {
     latitude: "Latitude", longitude: "Longitude", elevation: "Elevation", date: "Date",
     zone: "Time zone", aerosol: "Aerosol", w: "Precipitable water", t: "Temperature",
-    rh: "Humidity", uo: "Ozone", p: "Pressure", rog: "Albedo",
+    rh: "Humidity", uo: "Ozone", p: "Pressure", rog: "Albedo", tilt: "Tilt", azimuth: "Azimuth",
   };
 
   const SERIES = [
@@ -52,6 +52,8 @@
     { name: "DNI", label: "DNI direct normal", className: "dni" },
     { name: "Dif", label: "DHI diffuse", className: "dhi" },
   ];
+  // The columns of the hourly table.
+  const HOURLY = ["DNI", "Dif", "Glo"];
 
   let calc = null;
 
@@ -128,9 +130,19 @@
       notes.push(`AOD ${text("aerosol")} gives a β above 1.1: the model takes β 1.1.`);
     }
 
+    // The plane, where the library has planes: tilt 0 to 180 deg, azimuth 0 to 360 deg.
+    let plane = null;
+    if (calc.features.plane) {
+      const tilt = number("tilt"), azimuth = number("azimuth");
+      within("tilt", tilt, 0, 180, "°");
+      within("azimuth", azimuth, 0, 360, "°");
+      plane = { tilt, azimuth };
+    }
+
     if (errors.length) return { errors, notes, invalid };
     const date = { year: Number(m[1]), month: Number(m[2]), day: Number(m[3]) };
     const run = { latitude, longitude, elevation, zone, sun: "date", water, turbidity };
+    if (plane) run.plane = plane;
     const day = { year: date.year, month: date.month, day: date.day, uo, rog, p: p === null ? 0 : p };
     day[turbidity === "beta" ? "beta" : "aod"] = aerosol;
     if (water === "given") day.w = w;
@@ -192,7 +204,7 @@
     const p = $("suntimes");
     if (!out) return (p.textContent = "–");
     // The library's own sunrise and sunset, once it has them, replace the records' minutes.
-    const times = calc.features.sunTimes && calc.sunTimes ? calc.sunTimes() : Day.sunTimesFromRecords(out);
+    const times = calc.features.sunTimes ? calc.sunTimes(last.run, last.date) : Day.sunTimesFromRecords(out);
     if (times.state === "up all day") p.textContent = "The sun stays above the horizon all day.";
     else if (times.state === "down all day") p.textContent = "The sun stays below the horizon all day.";
     else if (times.state === "unknown") p.textContent = "Sunrise and sunset are not known: the model rejects the inputs.";
@@ -212,8 +224,9 @@
       const tr = body.insertRow();
       const ok = out.status[i] === 0;
       tr.className = ok ? "" : "night";
-      const cells = [Day.clock(out.minute[i]), fixed(out.z[i], 2), ok ? fixed(out.DNI[i], 1) : "–",
-        ok ? fixed(out.Dif[i], 1) : "–", ok ? fixed(out.Glo[i], 1) : "–", out.statusText(i)];
+      const cells = [Day.clock(out.minute[i]), fixed(out.z[i], 2)];
+      for (const name of HOURLY) cells.push(ok ? fixed(out[name][i], 1) : "–");
+      cells.push(out.statusText(i));
       for (const c of cells) tr.insertCell().textContent = c;
     }
   }
@@ -292,7 +305,15 @@
 
   function start(c) {
     calc = c;
+    // The plane's inputs, plot line, total and column, where the library has planes.
     $("plane").hidden = !calc.features.plane;
+    if (calc.features.plane) {
+      SERIES.push({ name: "poa_global", label: "POA plane", className: "plane" });
+      HOURLY.push("poa_global");
+      const th = document.createElement("th");
+      th.innerHTML = 'plane <span class="unit">W/m²</span>';
+      $("hourly").tHead.rows[0].lastElementChild.before(th);
+    }
     $("version").textContent = `clearsky library ${calc.version}, in WebAssembly`;
     const example = $("example");
     EXAMPLES.forEach(([name], k) => {
