@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 FILE *con_in = stdin;
 FILE *con_out = stdout;
 FILE *con_err = stderr;
@@ -323,3 +325,5 @@ int ask_yes_no(const char *question) {
     c = std::getc(con_in);
     return (c == 'y' || c == 'Y') ? 1 : 0;
 }
+
+} // namespace clearsky::detail

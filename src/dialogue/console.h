@@ -8,6 +8,8 @@
 
 #include "record/model_state.h"
 
+namespace clearsky::detail {
+
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
 extern FILE *con_err; // messages about the answers (standard error); none when null
@@ -55,3 +57,5 @@ void ask(const char *text, ModelState &ms, float ModelState::*field);
 // Writes `question`, passes over the rest of the current input line, and reads one
 // character: 1 for "y" or "Y", 0 for anything else and for the end of the input.
 int ask_yes_no(const char *question);
+
+} // namespace clearsky::detail

@@ -6,6 +6,8 @@
 #include "record/inputs.h"
 #include "record/model_state.h"
 
+namespace clearsky::detail {
+
 namespace {
 
 using Field = float ModelState::*;
@@ -135,7 +137,7 @@ const char *standard_text(Field field) {
 
 } // namespace
 
-void read2(ModelState &ms) {
+void ask_record(ModelState &ms) {
     for (const Row &row : rows) {
         if (!row_matches(ms, row)) continue;
         for (const Ask &a : row.asks) {
@@ -145,3 +147,5 @@ void read2(ModelState &ms) {
         return;
     }
 }
+
+} // namespace clearsky::detail

@@ -25,6 +25,8 @@
 
 namespace clearsky {
 
+using namespace detail;
+
 static_assert(result_count == kResultCount, "the public table has every result");
 
 namespace {
@@ -46,8 +48,8 @@ const float Record::*const record_members[N] = {
 
 // The start state of the run at `site`.
 void start_run(ModelState &ms, const Run &run, const Site &site) {
-    ::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
-                site.latitude, site.longitude, site.elevation, site.zone, run.no2);
+    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
+                      site.latitude, site.longitude, site.elevation, site.zone, run.no2);
 }
 
 // What holds for every record of a run.

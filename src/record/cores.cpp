@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <thread>
 
+namespace clearsky::detail {
+
 unsigned usable_cores() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -12,3 +14,5 @@ unsigned usable_cores() {
     const unsigned n = std::thread::hardware_concurrency();
     return n > 0 ? n : 1;
 }
+
+} // namespace clearsky::detail

@@ -2,6 +2,10 @@
 // several threads.
 #pragma once
 
+namespace clearsky::detail {
+
 // The cores of the process's affinity mask, or the machine's when that cannot be read; at
 // least 1.
 unsigned usable_cores();
+
+} // namespace clearsky::detail

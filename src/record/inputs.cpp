@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace clearsky::detail {
+
 using namespace record_input;
 
 // The pressure has no default: a record without one is estimated from the site.
@@ -49,3 +51,5 @@ int asked_inputs(bool derive_sun, bool derive_water, int out[N]) {
     out[n++] = ROG;
     return n;
 }
+
+} // namespace clearsky::detail

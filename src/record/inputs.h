@@ -4,6 +4,8 @@
 
 #include "record/model_state.h"
 
+namespace clearsky::detail {
+
 struct InputField {
     const char *name;            // column and --set name of the table program
     float ModelState::*field;    // where the record's value goes
@@ -24,3 +26,5 @@ extern const InputField input_fields[record_input::N];
 // rh (`derive_water`) or reads w, with a typed pressure, aerosol and albedo, in the order the
 // console asks them. Writes their indices to `out` and returns their number.
 int asked_inputs(bool derive_sun, bool derive_water, int out[record_input::N]);
+
+} // namespace clearsky::detail

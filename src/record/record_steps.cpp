@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 // Air temperature used by the record and its absolute value [K]. Only a run that derives the
 // water vapour types the temperature; every other run uses the default 15 degC.
 void temperature_step(ModelState &ms) {
@@ -99,3 +101,5 @@ void record_geometry(ModelState &ms) {
     ms.zcos = f32(std::cos(static_cast<double>(ms.zr)));
     ms.pp0 = f32(static_cast<double>(ms.p) / static_cast<double>(ms.p0));
 }
+
+} // namespace clearsky::detail
