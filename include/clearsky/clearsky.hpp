@@ -13,6 +13,10 @@
 // All calls are thread-safe and keep no state between calls.
 #pragma once
 
+#if __cplusplus < 201703L
+#error "clearsky/clearsky.hpp needs C++17 or later (for example -std=c++17)"
+#endif
+
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 namespace clearsky::detail {
 
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void air_masses(ModelState &ms);                  // optical air masses
+void air_masses(ModelState &ms);                  // optical air masses (formerly volmek)
 void gas_transmittances_band1(ModelState &ms);    // gas and Rayleigh transmittances below 0.7 um
 void gas_transmittances_band2(ModelState &ms);    // gas and Rayleigh transmittances above 0.7 um
 void band_turbidity(ModelState &ms);              // beta1, beta2 and difal of the two bands
@@ -14,7 +14,7 @@ void wavelength_fit_coefficients(ModelState &ms); // coefficients of the effecti
 void aerosol_wavelengths(ModelState &ms);         // mass turbidities and effective wavelengths
 void aerosol_transmittances(ModelState &ms);      // aerosol transmittances and diffuse factors
 void optical_depth_550(ModelState &ms);           // aerosol optical depth at 550 nm
-void run_model(ModelState &ms);                   // the whole model for the current record
+void run_model(ModelState &ms);                   // the whole model (formerly tarsilv2)
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 // A result returned as double is one formula's value, rounded where the procedure stores it.

@@ -8,15 +8,16 @@
 namespace clearsky::detail {
 
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void startup_pressure(
-    ModelState &ms); // start-up station-pressure estimate from elevation and latitude
-void record_pressure(
-    ModelState &ms); // per-record estimate replacing a typed pressure below 100 hPa
-void water_from_humidity(
-    ModelState &ms); // precipitable water from air temperature and relative humidity
-void universal_time_and_sun(
-    ModelState &ms);                 // local clock time to universal time, then the sun's position
-void solar_position(ModelState &ms); // solar zenith angle and sun-earth distance factor
+// Start-up station-pressure estimate from elevation and latitude (formerly calc_press).
+void startup_pressure(ModelState &ms);
+// Per-record estimate replacing a typed pressure below 100 hPa (formerly eval_press).
+void record_pressure(ModelState &ms);
+// Precipitable water from air temperature and relative humidity (formerly calc_precip_water).
+void water_from_humidity(ModelState &ms);
+// Local clock time to universal time, then the sun's position (formerly conv2univ_time).
+void universal_time_and_sun(ModelState &ms);
+// Solar zenith angle and sun-earth distance factor (formerly sunpsa).
+void solar_position(ModelState &ms);
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 
