@@ -376,8 +376,9 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     // The status texts: one shared str for each fixed text, one of its own for each rejected
     // record.
     // The fixed texts as the library words them.
-    py::str texts[4];
-    for (int k = 0; k < 4; ++k) {
+    constexpr int kStatuses = static_cast<int>(clearsky::Status::not_evaluated) + 1;
+    py::str texts[kStatuses];
+    for (int k = 0; k < kStatuses; ++k) {
         clearsky::Result r;
         r.status = static_cast<clearsky::Status>(k);
         texts[k] = py::str(clearsky::status_text(r));
@@ -385,7 +386,7 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     py::array status(py::dtype("O"), shape);
     PyObject **cells = static_cast<PyObject **>(status.mutable_data());
     for (std::size_t j = 0; j < job.count; ++j) {
-        PyObject *text = texts[std::min<std::size_t>(codes[j], 3)].ptr();
+        PyObject *text = texts[std::min<std::size_t>(codes[j], kStatuses - 1)].ptr();
         Py_INCREF(text);
         Py_XDECREF(cells[j]);
         cells[j] = text;

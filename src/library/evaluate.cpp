@@ -162,6 +162,8 @@ std::string status_text(const Result &result) {
         return outcome_text(RecordOutcome::sun_below_horizon);
     case Status::zenith_out_of_range:
         return outcome_text(RecordOutcome::zenith_out_of_range);
+    case Status::not_evaluated:
+        return "not evaluated";
     }
     return "";
 }
