@@ -4,8 +4,11 @@
 // the same results on any number of threads; a site per record.
 #include "clearsky/clearsky.hpp"
 #include "console_records.h"
+#include "library/blocks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -395,6 +399,36 @@ TEST(LibraryThreads, ArrayFormEqualsOneRecordCallsOnAnyThreadsAndSize) {
     EXPECT_GT(seen[static_cast<int>(Status::ok)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::rejected)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::sun_below_horizon)], 0);
+}
+
+// A failure while evaluating a block, on the calling thread or on another one, reaches the
+// caller as the exception thrown, once every thread has stopped (not as std::terminate).
+TEST(LibraryThreads, BlockFailureIsRethrownOnTheCaller) {
+    constexpr std::size_t count = 40 * clearsky::detail::kBlock;
+    for (std::size_t failing : {std::size_t{0}, std::size_t{17}}) {
+        SCOPED_TRACE("failing block " + std::to_string(failing));
+        std::atomic<int> running{0}, after{0};
+        std::atomic<bool> failed{false};
+        bool caught = false;
+        try {
+            clearsky::detail::run_blocks(count, 8, [&](unsigned, std::size_t begin, std::size_t) {
+                ++running;
+                if (failed) ++after;
+                if (begin / clearsky::detail::kBlock == failing) {
+                    failed = true;
+                    --running;
+                    throw std::bad_alloc();
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --running;
+            });
+        } catch (const std::bad_alloc &) {
+            caught = true;
+        }
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(running, 0); // every thread had stopped
+        EXPECT_LE(after, 8);   // at most the blocks already taken when it failed
+    }
 }
 
 // Under an address-space limit that leaves room for a few thread stacks only, the array
