@@ -100,11 +100,12 @@ if [ -f "$archive" ]; then
       fail "own names did not build against the shared library in $shared"
   fi
   # Defined symbols: none of the console's, and every strong one in the namespace clearsky
-  # (weak ones are the standard library's templates and the unwinder's references).
+  # (weak ones are the standard library's templates and the unwinder's references; a checked
+  # build adds the sanitizers' own).
   defined=$(nm -g -C --defined-only "$archive" | awk 'NF >= 3 { $1 = ""; print }')
   console_names=$(grep -E ' (clearsky::detail::)?(clearsky_main|ask_record|ask_run_config|write_report|read2|read_parms|writefile|con_in|con_out|put_text)\b' <<<"$defined" || true)
   [ -z "$console_names" ] || fail "console symbols in the archive: $console_names"
-  outside=$(grep -vE '^ [WwVvu] ' <<<"$defined" | grep -vE '^ [A-Za-z] clearsky::' || true)
+  outside=$(grep -vE '^ [WwVvu] ' <<<"$defined" | grep -vE '^ [A-Za-z] (clearsky::|__odr_asan|__asan|__ubsan|__sancov)' || true)
   [ -z "$outside" ] || fail "symbols outside the namespace clearsky: $outside"
   # Position-independent: the whole archive links into a shared object.
   c++ "${extra[@]}" -shared -o "$work/whole.so" -Wl,--whole-archive "$archive" \
