@@ -4,13 +4,17 @@ the cloudless atmosphere, over numpy arrays, pandas time series and xarray grids
 :func:`irradiance` evaluates numpy arrays and pandas time series; :func:`irradiance_dataset`
 evaluates xarray Datasets and DataArrays, lazily with Dask. Every value equals, bit for bit,
 what the console program ``clearsky`` and the table program ``clearsky-batch`` give for the
-same single-precision inputs.
+same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical depth that
+fits measured clear-sky direct normal irradiance.
 """
 
 from ._irradiance import OUTPUTS, UNITS, irradiance
 from .grid import irradiance_dataset
+from .turbidity import fit_turbidity
 from . import _clearsky
 
 __version__ = _clearsky.version()
 
-__all__ = ["irradiance", "irradiance_dataset", "OUTPUTS", "UNITS", "__version__"]
+__all__ = [
+    "irradiance", "irradiance_dataset", "fit_turbidity", "OUTPUTS", "UNITS", "__version__"
+]
