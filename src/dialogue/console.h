@@ -48,10 +48,10 @@ int read_number(FILE *in, float &field);
 // Writes the prompt `text`, then reads one number from the answers into `field` as
 // `read_number` does. A read that fails for lack of memory ends the run with a message and
 // exit status 1.
-// `name` is the value's name in the message about an answer that is not a number.
-void ask(const char *text, float &field, const char *name = "an answer");
+void ask(const char *text, float &field);
 
-// The same for the field `field` of the record `ms`, named as the manual page names it.
+// The same for the field `field` of the record `ms`, which the message about an answer that is
+// not a number names as the manual page names it.
 void ask(const char *text, ModelState &ms, float ModelState::*field);
 
 // Writes `question`, passes over the rest of the current input line, and reads one

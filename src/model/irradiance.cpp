@@ -33,7 +33,8 @@ constexpr BandFields kBand2 = {
 // kBand1, above: kBand2) over a non-reflecting ground: the band's share of the extraterrestrial
 // irradiance through the gas, Rayleigh and aerosol transmittances, the diffuse as Rayleigh and
 // aerosol scattering of it.
-static void band_irradiance(ModelState &ms, const BandFields &b) {
+// Inlined at both calls, so that the fields are constant offsets as in a procedure per band.
+[[gnu::always_inline]] static inline void band_irradiance(ModelState &ms, const BandFields &b) {
     const double en0 = ms.en0, share = ms.*b.share, zcos = ms.zcos;
     const double trano = ms.*b.trano, trang = ms.*b.trang, tnp = ms.*b.tnp, twp = ms.*b.twp;
     const double trann = ms.*b.trann, tranw = ms.*b.tranw, tranr = ms.*b.tranr;
