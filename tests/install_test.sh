@@ -119,6 +119,13 @@ else
     fail "own names did not build against the installed shared library"
 fi
 
+# A compiler asked for C++14 stops at the header with a message that names C++17.
+if c++ -std=c++14 -fsyntax-only -I"$root/include" "$source/tests/consumer/main.cpp" 2>"$work/c14"; then
+  fail "the header compiled as C++14"
+elif ! grep -q 'needs C++17' "$work/c14"; then
+  fail "C++14 build: no message naming C++17: $(head -n 3 "$work/c14")"
+fi
+
 # The README's program, a day at one site, builds the same way: 48 half hours.
 c++ -std=c++17 "${extra[@]}" -o "$work/day" "$source/examples/day.cpp" $flags || fail "examples/day.cpp did not build"
 if [ -x "$work/day" ]; then
