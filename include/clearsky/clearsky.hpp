@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-// The calls of the library are the only symbols that a shared libclearsky exports. With the
-// static library CLEARSKY_STATIC_DEFINE is defined (the CMake target clearsky::clearsky and
-// clearsky.pc define it) and nothing is marked for export.
+// The calls of the library are the only symbols that a shared libclearsky exports. A program
+// linked with the static library has CLEARSKY_STATIC_DEFINE defined (the CMake target
+// clearsky::clearsky and clearsky.pc define it), and its declarations need no mark.
 #if defined(CLEARSKY_STATIC_DEFINE) || !defined(__GNUC__)
 #define CLEARSKY_API
 #else
