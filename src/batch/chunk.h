@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace clearsky::detail {
+
 // Why a row of the input could not be read as cells.
 enum class RowFault : unsigned char {
     none,
@@ -35,3 +37,5 @@ struct Chunk {
     std::size_t rows = 0;    // rows evaluated
     std::size_t invalid = 0; // rows whose cells could not be read
 };
+
+} // namespace clearsky::detail

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace clearsky::detail {
+
 namespace {
 
 // The output lines of a chunk, written through a cursor into the chunk's string. Each step
@@ -268,3 +270,5 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     chunk.rows += context.rows;
     chunk.invalid += context.invalid;
 }
+
+} // namespace clearsky::detail

@@ -11,6 +11,8 @@
 // the double ones, and a value is rounded to float only where it is stored (`f32`).
 #pragma once
 
+namespace clearsky::detail {
+
 struct ModelState {
     // ---- Fixed values and defaults (start values; only `radius` is ever rewritten) ----
     float en0d = 1366.1;        // solar constant at mean sun-earth distance [W/m2]
@@ -220,3 +222,5 @@ struct ModelState {
 inline float f32(double v) {
     return static_cast<float>(v);
 }
+
+} // namespace clearsky::detail

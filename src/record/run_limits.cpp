@@ -1,6 +1,8 @@
 // The range rules of the run configuration and of the aerosol and albedo values.
 #include "record/run_limits.h"
 
+namespace clearsky::detail {
+
 // Angstrom exponents: below -1 the default, from -1 up to 0 zero, above 2.5 the limit 2.5.
 // Single-scattering albedos outside 0 to 1: the default. Each range is tested as the condition
 // for a value to stay, so a value that is not a number takes the field's default.
@@ -23,7 +25,7 @@ void ground_albedo_limits(ModelState &ms) {
 
 // Out-of-range values are replaced by their defaults or limits; a value on a bound stays, and
 // a value that is not a number takes the default.
-void chek1(ModelState &ms) {
+void run_config_limits(ModelState &ms) {
     if (!(ms.altit >= -1 && ms.altit <= 100)) ms.altit = ms.altitd;
     if (!(ms.latit >= -90 && ms.latit <= 90)) ms.latit = ms.latitd;
     if (!(ms.longit >= -360 && ms.longit <= 180)) ms.longit = ms.lngitd;
@@ -31,3 +33,5 @@ void chek1(ModelState &ms) {
     ground_albedo_limits(ms);
     if (!(ms.zone >= -12 && ms.zone <= 12)) ms.zone = ms.zoned;
 }
+
+} // namespace clearsky::detail

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
                                    bool lat_inclusive) {
     PressureEstimate e;
@@ -56,7 +58,7 @@ static void store(ModelState &ms, const PressureEstimate &e) {
 // start-up. In every other run (the sun derived from the date, or a pressure switch that
 // selects no prompt) no other step gives p a value, and the run would otherwise be modelled
 // at zero pressure, so the estimate from the site is used.
-void calc_press(ModelState &ms) {
+void startup_pressure(ModelState &ms) {
     const double idata = ms.idata, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (idata == 0 && (ipress == 0 || ipress == 1)) return;
@@ -65,9 +67,11 @@ void calc_press(ModelState &ms) {
 
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
 // missing and is replaced.
-void eval_press(ModelState &ms) {
+void record_pressure(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
     store(ms, pressure_estimate(altit, latit, epsiln, true, true));
 }
+
+} // namespace clearsky::detail
