@@ -62,10 +62,9 @@ void conv2univ_time() {
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
-void sunpsa() {
-    const std::int64_t day = day_number(ms.year, ms.month, ms.day);
-    const double hourut = ms.hourut, latit = ms.latit, longit = ms.longit;
-    const double p = ms.p, tabs = ms.tabs;
+SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
+                         double tabs) {
+    SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
     // of a quarter of a day; GMST below still follows the exact hour.
@@ -109,9 +108,19 @@ void sunpsa() {
     // Parallax: the zenith angle seen from the ground rather than from the earth's centre
     // [deg].
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
+    sun.zenith = static_cast<float>(theta_p);
+
+    // Azimuth [deg] from the same hour angle, declination and latitude: the angle from south
+    // towards west, turned by half a turn to count clockwise from north, in 0 to 360. The
+    // parallax moves the sun towards the horizon only, so the azimuth is the same seen from
+    // the ground.
+    double az =
+        std::atan2(std::sin(hour_angle), cosomega * sinphi - std::tan(delta) * cosphi) / rad + 180;
+    if (az >= 360) az -= 360;
+    sun.azimuth = f32(az);
 
     // Sun-earth distance factor from the mean anomaly.
-    ms.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
+    sun.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
 
     // Refraction [deg] of the apparent elevation e, scaled by pressure over temperature: the
     // record's station pressure [hPa] and absolute air temperature [K].
@@ -124,5 +133,17 @@ void sunpsa() {
     } else if (e >= 15 && e < 90) {
         refr = f32(0.00452 * f / std::tan(e * rad));
     }
-    ms.z = f32(90 - (e + refr));
+    sun.z = f32(90 - (e + refr));
+    return sun;
+}
+
+// The record's sun: the apparent zenith angle and distance factor that the model uses, and
+// beside them the true zenith angle and the azimuth.
+void sunpsa() {
+    const SunPosition sun = sun_position(day_number(ms.year, ms.month, ms.day), ms.hourut, ms.latit,
+                                         ms.longit, ms.p, ms.tabs);
+    ms.radius = sun.radius;
+    ms.z = sun.z;
+    ms.zt = sun.zenith;
+    ms.azim = sun.azimuth;
 }
