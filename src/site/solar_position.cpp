@@ -110,12 +110,25 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
     sun.zenith = static_cast<float>(theta_p);
 
-    // Azimuth [deg] from the same hour angle, declination and latitude: the angle from south
-    // towards west, turned by half a turn to count clockwise from north, in 0 to 360. The
-    // parallax moves the sun towards the horizon only, so the azimuth is the same seen from
-    // the ground.
+    // Azimuth [deg], clockwise from north in 0 to 360: the angle from south towards west of
+    // the hour angle, declination and latitude above, turned by half a turn. The model never
+    // uses it, so it is freed from the quarter-day steps of the float Julian date: the
+    // declination, right ascension and sidereal time are carried over the days dn [d] between
+    // the exact date and the stored one along their rates (first order; the rest is below
+    // 0.0001 deg over a quarter of a day). The ecliptic longitude moves at the sun's mean
+    // motion with the equation of the centre's rate; sin d = sin e sin l and tan a = cos e tan l
+    // give dd = sin e cos l / cos d dl and da = cos e / cos^2 d dl. The parallax moves the sun
+    // towards the horizon only, so the azimuth is the same seen from the ground.
+    const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
+    const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * std::cos(g)) * dn;
+    const double cosdelta = std::cos(delta);
+    const double delta_t = delta + std::sin(eps) * x / cosdelta * dlambda;
+    const double alpha_t = std::cos(eps) / (cosdelta * cosdelta) * dlambda;
+    const double omega_t = hour_angle + 15 * 0.0657098283 * rad * dn - alpha_t;
     double az =
-        std::atan2(std::sin(hour_angle), cosomega * sinphi - std::tan(delta) * cosphi) / rad + 180;
+        std::atan2(std::sin(omega_t), std::cos(omega_t) * sinphi - std::tan(delta_t) * cosphi) /
+            rad +
+        180;
     if (az >= 360) az -= 360;
     sun.azimuth = f32(az);
 
