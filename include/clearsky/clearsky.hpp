@@ -58,6 +58,22 @@ enum class Turbidity {
     aod550, // `Record::aod`, the aerosol optical depth at 550 nm
 };
 
+// A tilted plane, such as a PV module or a window. A tilt or azimuth outside its range, or
+// one that is not a number, gives the record Status::invalid_plane.
+struct Plane {
+    float tilt = 0;      // tilt from horizontal [deg]: 0 facing up, 90 vertical, 0 to 180
+    float azimuth = 180; // direction the plane's normal faces [deg], clockwise from north (90
+                         // east, 180 south), 0 to 360
+};
+
+// How the diffuse sky is carried onto a tilted plane.
+enum class Transposition {
+    isotropic, // a sky of uniform radiance
+    haydavies, // Hay and Davies: a circumsolar part in proportion to the beam's transmittance
+    perez,     // Perez et al. 1990, all-sites composite coefficients, with the model's own air
+               // mass and extraterrestrial irradiance
+};
+
 // The run: what holds for every record.
 struct Run {
     Site site;
@@ -65,6 +81,10 @@ struct Run {
     Sun sun = Sun::zenith;
     Water water = Water::given;
     Turbidity turbidity = Turbidity::beta;
+    // The plane of every record (`Record::plane` for one record); absent: no plane, and the
+    // plane members of `Result` are NaN.
+    std::optional<Plane> plane;
+    Transposition transposition = Transposition::isotropic;
 };
 
 // One record's inputs. A field with a console default starts at that default, the others at
@@ -104,6 +124,9 @@ struct Record {
     // record is then evaluated as a run at this site (its start-up pressure estimate
     // included).
     std::optional<Site> site;
+
+    // The plane of this record; absent: the run's plane.
+    std::optional<Plane> plane;
 };
 
 enum class Status {
@@ -111,9 +134,12 @@ enum class Status {
     rejected,            // a value rejects the record (`Result::reasons` says which)
     sun_below_horizon,   // the zenith angle is above 90 deg
     zenith_out_of_range, // the zenith angle is below 0 deg, or not a number
+    invalid_plane,       // the plane's tilt or azimuth is out of range or not a number
+                         // (`Result::reasons` says which); the record is not evaluated
 };
 
-// One record's results. Unless `status` is ok, the values are NaN.
+// One record's results. Unless `status` is ok, the model's values are NaN; the geometry is
+// set for every status but rejected and invalid_plane, where it has a meaning.
 struct Result {
     Status status = Status::ok;
     // With Status::rejected, the causes as clearsky-batch words them, separated by "; "
@@ -130,6 +156,26 @@ struct Result {
     float bpar = 0;   // beam horizontal photosynthetically active radiation [W/m2]
     float dpar = 0;   // diffuse horizontal PAR [W/m2]
     float gpar = 0;   // global horizontal PAR [W/m2]
+
+    // The sun's geometry, from the same sun position as z. With Sun::zenith the azimuth is NaN,
+    // the true zenith angle is z as given and the distance factor 1.
+    float azimuth = 0;            // solar azimuth, clockwise from north (90 east, 180 south)
+                                  // [deg], 0 to 360
+    float true_zenith = 0;        // solar zenith angle without refraction [deg]
+    float apparent_elevation = 0; // 90 - z [deg]
+    float dni_extra = 0;          // extraterrestrial normal irradiance of the day [W/m2]
+    float airmass = 0;            // the model's relative optical air mass [-] (Status::ok only)
+    float radius = 0;             // sun-earth distance factor [-] (dni_extra = 1366.1 / radius^2)
+
+    // The plane (NaN without one): the angle of incidence, wherever the azimuth is known, and
+    // the irradiance on the plane (Status::ok only).
+    float aoi = 0;                // angle of incidence of the beam [deg]
+    float poa_global = 0;         // poa_direct + poa_sky_diffuse + poa_ground_diffuse [W/m2]
+    float poa_direct = 0;         // beam on the plane [W/m2]
+    float poa_sky_diffuse = 0;    // sky diffuse on the plane [W/m2]
+    float poa_ground_diffuse = 0; // reflected by the ground (albedo rog) onto the plane [W/m2]
+    float poa_par = 0;            // global PAR on the plane [W/m2]
+    float poa_illuminance = 0;    // global illuminance on the plane [klux]
 };
 
 // Evaluates one record.
@@ -147,7 +193,8 @@ CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Reco
 
 // The ten values of `Result`, in the order of the console's report.
 struct ResultQuantity {
-    const char *name;      // the member's name, also clearsky-batch's column name ("DNI")
+    const char *name;      // clearsky-batch's column name ("DNI"), the member's name but for
+                           // "zenith" (true_zenith)
     const char *unit;      // "W/m2", "klux", or "" for a quantity without unit
     float Result::*member; // the member itself
 };
@@ -156,11 +203,19 @@ constexpr std::size_t result_count = 10;
 // The table of the `result_count` values; it lives as long as the program.
 CLEARSKY_API const ResultQuantity *result_quantities();
 
+// The geometry and plane members of `Result`, in the order of clearsky-batch's columns, with
+// its column names ("azimuth", "zenith" for the true zenith angle, ..., "poa_illuminance").
+constexpr std::size_t geometry_count = 6;
+constexpr std::size_t plane_count = 7;
+CLEARSKY_API const ResultQuantity *geometry_quantities(); // `geometry_count` rows
+CLEARSKY_API const ResultQuantity *plane_quantities();    // `plane_count` rows
+
 // The status as clearsky-batch writes it in its status column: "ok", "rejected: " followed by
-// the reasons, "sun below horizon" or "zenith out of range".
+// the reasons, "sun below horizon", "zenith out of range" or "invalid plane: " followed by
+// the reasons.
 CLEARSKY_API std::string status_text(const Result &result);
 
-// The version of the library, such as "1.0.0".
+// The version of the library, such as "1.1.0".
 CLEARSKY_API const char *version();
 
 } // namespace clearsky
