@@ -175,7 +175,8 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // The start-up of the console run that asks, with every record, the zenith angle or the
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
-    start_run(derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
+    ModelState &ms = plan.start;
+    start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
               settings.altit, settings.zone, settings.un);
 
     // The values of every record: a cell of the row, or the same typed value in every row.
@@ -241,7 +242,6 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
         }
     }
 
-    plan.start = ms;
     plan.derive_sun = derive_sun;
     plan.time_column = time_column;
     plan.columns = header.size();

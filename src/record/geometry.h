@@ -4,7 +4,7 @@
 #pragma once
 
 #include "derived/plane.h"
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "record/pipeline.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Universal time of the record and the sun's position for the site: apparent solar zenith
 // angle z [deg] and sun-earth distance factor radius [-].
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
@@ -42,7 +42,7 @@ std::int64_t day_number(float year, float month, float day) {
 
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
-void conv2univ_time() {
+void conv2univ_time(ModelState &ms) {
     const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
     if (idata == 0) return;
     ms.hourut = f32(hour);
@@ -57,7 +57,7 @@ void conv2univ_time() {
             ms.day = f32(ms.day - 1.0);
         }
     }
-    sunpsa();
+    sunpsa(ms);
 }
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
@@ -152,7 +152,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
 // The record's sun: the apparent zenith angle and distance factor that the model uses, and
 // beside them the true zenith angle and the azimuth.
-void sunpsa() {
+void sunpsa(ModelState &ms) {
     const SunPosition sun = sun_position(day_number(ms.year, ms.month, ms.day), ms.hourut, ms.latit,
                                          ms.longit, ms.p, ms.tabs);
     ms.radius = sun.radius;
