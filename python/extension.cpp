@@ -54,7 +54,9 @@ enum class Field {
     rog,
     latitude,
     longitude,
-    elevation
+    elevation,
+    tilt,
+    surface_azimuth
 };
 
 struct FieldName {
@@ -79,6 +81,8 @@ const FieldName kFields[] = {
     {"latitude", Field::latitude},
     {"longitude", Field::longitude},
     {"elevation", Field::elevation},
+    {"tilt", Field::tilt},
+    {"surface_azimuth", Field::surface_azimuth},
 };
 
 bool is_site(Field f) {
@@ -218,23 +222,43 @@ void store(clearsky::Record &r, clearsky::Site &site, Field f, float v) {
     case Field::elevation:
         site.elevation = v;
         break;
+    case Field::tilt:
+        r.plane->tilt = v;
+        break;
+    case Field::surface_azimuth:
+        r.plane->azimuth = v;
+        break;
     case Field::time:
         break;
     }
 }
 
-// The results, in the order of the console's report, after the zenith angle.
-constexpr int kValues = 11;
-const char *const kValueNames[kValues] = {"z",    "tau550", "taua", "DNI",  "Dif", "Glo",
-                                          "blum", "dlum",   "bpar", "dpar", "gpar"};
+// The results: the zenith angle, the ten of the console's report in its order, the geometry,
+// and, with a plane, the plane's values; each NaN where the library leaves it so.
+constexpr int kModelValues = 11;
+constexpr int kGeometryValues = static_cast<int>(clearsky::geometry_count);
+constexpr int kPlaneValues = static_cast<int>(clearsky::plane_count);
+constexpr int kValues = kModelValues + kGeometryValues + kPlaneValues;
 
-// The members of Result in the order of kValueNames.
-float clearsky::Result::*const kValueMembers[kValues] = {
-    &clearsky::Result::z,    &clearsky::Result::tau550, &clearsky::Result::taua,
-    &clearsky::Result::DNI,  &clearsky::Result::Dif,    &clearsky::Result::Glo,
-    &clearsky::Result::blum, &clearsky::Result::dlum,   &clearsky::Result::bpar,
-    &clearsky::Result::dpar, &clearsky::Result::gpar,
+struct Value {
+    const char *name;
+    float clearsky::Result::*member;
 };
+
+// Every value in the order of the output block (the names are the library's).
+std::vector<Value> value_table() {
+    std::vector<Value> v = {{"z", &clearsky::Result::z}};
+    const clearsky::ResultQuantity *tables[] = {clearsky::result_quantities(),
+                                                clearsky::geometry_quantities(),
+                                                clearsky::plane_quantities()};
+    const std::size_t counts[] = {clearsky::result_count, clearsky::geometry_count,
+                                  clearsky::plane_count};
+    for (int t = 0; t < 3; ++t)
+        for (std::size_t k = 0; k < counts[t]; ++k)
+            v.push_back({tables[t][k].name, tables[t][k].member});
+    return v;
+}
+const std::vector<Value> kValueTable = value_table();
 
 // Everything one evaluation needs, with no Python object in it.
 struct Job {
@@ -245,6 +269,7 @@ struct Job {
     clearsky::Record start; // every record before its own values: the inputs that
                             // hold one value for every record are set here once
     bool site_per_record = false;
+    int values = kModelValues + kGeometryValues; // the values written (the plane's too: all)
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
 };
@@ -288,7 +313,6 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
     std::vector<clearsky::Record> records(std::min(kBlock, job.count));
     std::vector<clearsky::Result> results(records.size());
     DayCache day_cache;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     for (;;) {
         const std::size_t first = next.fetch_add(kBlock);
         if (first >= job.count) return;
@@ -317,14 +341,11 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
             const clearsky::Result &r = results[i];
             const std::size_t j = first + i;
             job.status[j] = static_cast<std::uint8_t>(r.status);
-            if (r.status == clearsky::Status::ok) {
-                for (int k = 0; k < kValues; ++k)
-                    job.out[k][j] = r.*kValueMembers[k];
-            } else {
-                for (int k = 0; k < kValues; ++k)
-                    job.out[k][j] = nan;
-            }
-            if (r.status == clearsky::Status::rejected) reasons.emplace_back(j, r.reasons);
+            for (int k = 0; k < job.values; ++k)
+                job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
+            if (r.status == clearsky::Status::rejected ||
+                r.status == clearsky::Status::invalid_plane)
+                reasons.emplace_back(j, clearsky::status_text(r));
         }
     }
 }
@@ -396,16 +417,33 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
     throw py::value_error("turbidity must be 'beta', 'aod500' or 'aod550', not '" + s + "'");
 }
 
-// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
+clearsky::Transposition transposition_of(const std::string &s) {
+    if (s == "isotropic") return clearsky::Transposition::isotropic;
+    if (s == "haydavies") return clearsky::Transposition::haydavies;
+    if (s == "perez") return clearsky::Transposition::perez;
+    throw py::value_error("transposition must be 'isotropic', 'haydavies' or 'perez', not '" + s +
+                          "'");
+}
+
+// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
+//          plane, transposition)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status): a float32 array of shape (11, *shape), the zenith angle and the
-// ten results in the order of kValueNames, and an array of `shape` of status texts (str).
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
+// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
+// Returns (values, status): a float32 array of shape (n, *shape), the values in the order of
+// VALUE_NAMES (the plane's last, and only with `plane`), and an array of `shape` of status
+// texts (str).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
-                   float latitude, float longitude, float elevation, float no2, int threads) {
+                   float latitude, float longitude, float elevation, float no2, int threads,
+                   bool plane, const std::string &transposition) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job;
+    job.run.transposition = transposition_of(transposition);
+    if (plane) {
+        job.start.plane = clearsky::Plane{};
+        job.values = kValues;
+    }
     job.run.sun = sun_of(sun);
     job.run.water = water_of(water);
     job.run.turbidity = turbidity_of(turbidity);
@@ -437,6 +475,8 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                 known = true;
             }
         if (!known) throw py::value_error("unknown input " + name);
+        if ((in.field == Field::tilt || in.field == Field::surface_azimuth) && !plane)
+            throw py::value_error("input " + name + " without a plane");
         const char kind = a.dtype().kind();
         const py::ssize_t size = a.dtype().itemsize();
         if (in.field == Field::time) {
@@ -480,11 +520,11 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
 
     // The values in one block, value after value, so that a large result is one allocation
-    // (and, from 4 MiB on, on huge pages) rather than eleven.
-    std::vector<py::ssize_t> block_shape{kValues};
+    // (and, from 4 MiB on, on huge pages) rather than one for each.
+    std::vector<py::ssize_t> block_shape{job.values};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
     py::array_t<float> values(block_shape);
-    for (int k = 0; k < kValues; ++k)
+    for (int k = 0; k < job.values; ++k)
         job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
     std::vector<std::uint8_t> codes(job.count);
     job.status = codes.data();
@@ -496,23 +536,63 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
 
     // The status texts: one shared str for each fixed text, one of its own for each rejected
-    // record.
+    // record and each record with an invalid plane.
     const py::str texts[] = {py::str("ok"), py::str("rejected"), py::str("sun below horizon"),
-                             py::str("zenith out of range")};
+                             py::str("zenith out of range"), py::str("invalid plane")};
     py::array status(py::dtype("O"), shape);
     PyObject **cells = static_cast<PyObject **>(status.mutable_data());
     for (std::size_t j = 0; j < job.count; ++j) {
-        PyObject *text = texts[std::min<std::size_t>(codes[j], 3)].ptr();
+        PyObject *text = texts[std::min<std::size_t>(codes[j], 4)].ptr();
         Py_INCREF(text);
         Py_XDECREF(cells[j]);
         cells[j] = text;
     }
     for (const auto &r : reasons) {
-        py::str text("rejected: " + r.second);
+        py::str text(r.second);
         Py_XDECREF(cells[r.first]);
         cells[r.first] = text.release().ptr();
     }
     return py::make_tuple(values, status);
+}
+
+// sun_times(days, latitude, longitude, elevation, zones) -> (noon, sunrise, sunset, daylight):
+// for each date (int64 days since 1970-01-01) and the clock zone of that date [h east of UT],
+// the library's times in hours of that clock from the date's 0 h (float64, NaN where there is
+// none) and the Daylight code (uint8).
+py::tuple
+sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &days,
+          float latitude, float longitude, float elevation,
+          const py::array_t<double, py::array::c_style | py::array::forcecast> &zones) {
+    const std::size_t n = static_cast<std::size_t>(days.size());
+    if (static_cast<std::size_t>(zones.size()) != n)
+        throw py::value_error("days and zones differ in length");
+    py::array_t<double> noon(n), rise(n), set(n);
+    py::array_t<std::uint8_t> daylight(n);
+    const std::int64_t *d = days.data();
+    const double *z = zones.data();
+    double *pn = noon.mutable_data(), *pr = rise.mutable_data(), *ps = set.mutable_data();
+    std::uint8_t *pd = daylight.mutable_data();
+    {
+        py::gil_scoped_release unlocked;
+        DayCache cache;
+        for (std::size_t i = 0; i < n; ++i) {
+            clearsky::Record date;
+            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            clearsky::Site site;
+            site.latitude = latitude;
+            site.longitude = longitude;
+            site.elevation = elevation;
+            site.zone = static_cast<float>(z[i]);
+            const clearsky::SunTimes t =
+                clearsky::sun_times(site, static_cast<int>(date.year), static_cast<int>(date.month),
+                                    static_cast<int>(date.day));
+            pn[i] = t.noon;
+            pr[i] = t.sunrise;
+            ps[i] = t.sunset;
+            pd[i] = static_cast<std::uint8_t>(t.daylight);
+        }
+    }
+    return py::make_tuple(noon, rise, set, daylight);
 }
 
 } // namespace
@@ -521,17 +601,21 @@ PYBIND11_MODULE(_clearsky, m) {
     m.doc() = "Compiled part of the clearsky package: the library's array form over numpy.";
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
-          py::arg("elevation"), py::arg("no2"), py::arg("threads"));
+          py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
+          py::arg("transposition") = "isotropic");
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");
+    m.def("sun_times", &sun_times, py::arg("days"), py::arg("latitude"), py::arg("longitude"),
+          py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
     py::list names;
-    for (const char *name : kValueNames)
-        names.append(name);
+    for (const Value &v : kValueTable)
+        names.append(v.name);
     m.attr("VALUE_NAMES") = py::tuple(names);
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);
     m.attr("STATUS_ZENITH_OUT_OF_RANGE") = static_cast<int>(clearsky::Status::zenith_out_of_range);
+    m.attr("STATUS_INVALID_PLANE") = static_cast<int>(clearsky::Status::invalid_plane);
 }

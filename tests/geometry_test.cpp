@@ -195,3 +195,40 @@ TEST(Geometry, PlaneTakesTheModelsOwnValues) {
 }
 
 } // namespace
+
+namespace {
+
+// The worked case's day: solar noon 11:46:04 and sunrise 06:12:43 local standard time in the
+// paper (which takes 34' of refraction whatever the site's pressure: here at sea level).
+TEST(SunTimes, WorkedCaseAndPolarDays) {
+    clearsky::Site golden;
+    golden.latitude = 39.742476f;
+    golden.longitude = -105.1786f;
+    golden.zone = -7;
+    const clearsky::SunTimes t = clearsky::sun_times(golden, 2003, 10, 17);
+    EXPECT_EQ(t.daylight, clearsky::Daylight::rise_and_set);
+    EXPECT_NEAR(t.noon, 11 + 46 / 60.0 + 4 / 3600.0, 1 / 60.0);
+    EXPECT_NEAR(t.sunrise, 6 + 12 / 60.0 + 43 / 3600.0, 1 / 60.0);
+    EXPECT_GT(t.sunset, 17.25);
+    EXPECT_LT(t.sunset, 17.4);
+    // A high site sees less refraction: its sun rises later and sets earlier.
+    clearsky::Site high = golden;
+    high.elevation = 3;
+    const clearsky::SunTimes h = clearsky::sun_times(high, 2003, 10, 17);
+    EXPECT_GT(h.sunrise, t.sunrise + 0.5 / 60);
+    EXPECT_LT(h.sunset, t.sunset - 0.5 / 60);
+
+    clearsky::Site svalbard;
+    svalbard.latitude = 78.2f;
+    svalbard.longitude = 15.6f;
+    svalbard.utc = true;
+    const clearsky::SunTimes june = clearsky::sun_times(svalbard, 2024, 6, 21);
+    EXPECT_EQ(june.daylight, clearsky::Daylight::polar_day);
+    EXPECT_TRUE(std::isnan(june.sunrise) && std::isnan(june.sunset));
+    EXPECT_NEAR(june.noon, 12 - 15.6 / 15, 0.1); // the transit is there all the same
+    const clearsky::SunTimes dec = clearsky::sun_times(svalbard, 2024, 12, 21);
+    EXPECT_EQ(dec.daylight, clearsky::Daylight::polar_night);
+    EXPECT_TRUE(std::isnan(dec.sunrise) && std::isnan(dec.sunset));
+}
+
+} // namespace

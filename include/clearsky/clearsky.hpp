@@ -215,6 +215,30 @@ CLEARSKY_API const ResultQuantity *plane_quantities();    // `plane_count` rows
 // the reasons.
 CLEARSKY_API std::string status_text(const Result &result);
 
+// Whether the sun rises and sets on a day.
+enum class Daylight {
+    rise_and_set, // sunrise and sunset are set (one of them NaN on the day a polar day begins
+                  // or ends, when the sun only rises or only sets)
+    polar_day,    // the sun stays up all day: sunrise and sunset are NaN
+    polar_night,  // the sun stays down all day: sunrise and sunset are NaN
+};
+
+// The sun's times of one day, in hours of the site's clock (`Site::zone`, or universal time
+// with `Site::utc`) from the date's 0 h; a time may fall before 0 or after 24 when the clock's
+// zone is far from the longitude's.
+struct SunTimes {
+    Daylight daylight = Daylight::rise_and_set;
+    double noon = 0;    // solar noon: the sun's transit, hour angle 0 [h]
+    double sunrise = 0; // the sun's centre rises through -0.8333 deg true elevation (34' of
+                        // refraction at the site's station pressure, 16' of semi-diameter) [h]
+    double sunset = 0;  // and sets through it [h]
+};
+
+// Solar noon, sunrise and sunset on the date `year`-`month`-`day` at `site` (out-of-range site
+// values replaced as in `Run`), from the same sun position as the records' geometry, to about
+// a minute.
+CLEARSKY_API SunTimes sun_times(const Site &site, int year, int month, int day);
+
 // The version of the library, such as "1.1.0".
 CLEARSKY_API const char *version();
 

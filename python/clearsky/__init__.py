@@ -7,10 +7,12 @@ what the console program ``clearsky`` and the table program ``clearsky-batch`` g
 same single-precision inputs.
 """
 
-from ._irradiance import OUTPUTS, UNITS, irradiance
+from ._irradiance import OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS, irradiance
+from ._sun_times import sun_times
 from .grid import irradiance_dataset
 from . import _clearsky
 
 __version__ = _clearsky.version()
 
-__all__ = ["irradiance", "irradiance_dataset", "OUTPUTS", "UNITS", "__version__"]
+__all__ = ["irradiance", "irradiance_dataset", "sun_times", "OUTPUTS", "PLANE_OUTPUTS",
+           "TRANSPOSITIONS", "UNITS", "__version__"]

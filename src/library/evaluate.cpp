@@ -11,6 +11,7 @@
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
+#include "site/sun_times.h"
 
 #include <algorithm>
 #include <atomic>
@@ -293,6 +294,23 @@ const ResultQuantity *geometry_quantities() {
 const ResultQuantity *plane_quantities() {
     static_assert(plane_count == kPlaneCount, "the public table has every value");
     return quantities(plane_fields, plane_members);
+}
+
+SunTimes sun_times(const Site &site, int year, int month, int day) {
+    // The site as a run brings it into range.
+    ModelState ms;
+    ::start_run(ms, true, false, site.utc, site.latitude, site.longitude, site.elevation, site.zone,
+                ms.und);
+    const SunEvents e = sun_events(year, month, day, ms.latit, ms.longit, ms.altit,
+                                   site.utc ? 0.0 : static_cast<double>(ms.zone));
+    SunTimes t;
+    t.daylight = e.daylight == ::Daylight::polar_day     ? Daylight::polar_day
+                 : e.daylight == ::Daylight::polar_night ? Daylight::polar_night
+                                                         : Daylight::rise_and_set;
+    t.noon = e.noon;
+    t.sunrise = e.sunrise;
+    t.sunset = e.sunset;
+    return t;
 }
 
 const char *version() {

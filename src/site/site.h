@@ -22,10 +22,11 @@ std::int64_t day_number(float year, float month, float day);
 
 // The sun seen from a site, as the record's sun position computes it.
 struct SunPosition {
-    float z = 0;       // apparent zenith angle, refraction included [deg]
-    float zenith = 0;  // true zenith angle, parallax included, no refraction [deg]
-    float azimuth = 0; // azimuth clockwise from north, 0 to 360 [deg]
-    float radius = 0;  // sun-earth distance factor [-]
+    float z = 0;           // apparent zenith angle, refraction included [deg]
+    float zenith = 0;      // true zenith angle, parallax included, no refraction [deg]
+    float azimuth = 0;     // azimuth clockwise from north, 0 to 360 [deg]
+    float radius = 0;      // sun-earth distance factor [-]
+    double hour_angle = 0; // hour angle of the azimuth, not reduced to one turn [rad]
 };
 // At universal time `hourut` [h] (any value: the Julian date runs on past 24 h) of the day
 // with day number `day`, at latitude `latit` and longitude `longit` [deg], with the station

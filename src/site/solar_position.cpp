@@ -131,6 +131,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
         180;
     if (az >= 360) az -= 360;
     sun.azimuth = f32(az);
+    sun.hour_angle = omega_t;
 
     // Sun-earth distance factor from the mean anomaly.
     sun.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
