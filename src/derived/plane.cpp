@@ -7,7 +7,8 @@
 namespace {
 
 const double pi = 3.14159265358979323846;
-const double deg = pi / 180; // [rad/deg]
+const double deg = pi / 180;                // [rad/deg]
+const double cos85 = 0.0871557427476581736; // cos 85 deg
 
 // Perez (1990) all-sites composite coefficients, one row per sky-clearness bin:
 // F11 F12 F13 (circumsolar brightening) and F21 F22 F23 (horizon brightening).
@@ -48,25 +49,36 @@ double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, d
     const double f1 = std::max(f[0] + f[1] * delta + f[2] * z, 0.0);
     const double f2 = f[3] + f[4] * delta + f[5] * z;
     const double a = std::max(cos_aoi, 0.0);
-    const double b = std::max(cos_z, std::cos(85 * deg));
+    const double b = std::max(cos_z, cos85);
     const double sky = in.dhi * ((1 - f1) * (1 + cos_t) / 2 + f1 * a / b + f2 * sin_t);
     return std::max(sky, 0.0);
 }
 
 } // namespace
 
+namespace {
+
+// The cosine of the angle of incidence from the sines and cosines of the zenith angle and the
+// tilt, held in -1 to 1.
+double incidence(double cos_z, double sin_z, double cos_t, double sin_t, double azimuth,
+                 double surface_azimuth) {
+    const double c = cos_z * cos_t + sin_z * sin_t * std::cos((azimuth - surface_azimuth) * deg);
+    return std::min(std::max(c, -1.0), 1.0);
+}
+
+} // namespace
+
 double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth) {
     const double z = zenith * deg, t = tilt * deg;
-    const double c = std::cos(z) * std::cos(t) +
-                     std::sin(z) * std::sin(t) * std::cos((azimuth - surface_azimuth) * deg);
-    return std::min(std::max(c, -1.0), 1.0);
+    return incidence(std::cos(z), std::sin(z), std::cos(t), std::sin(t), azimuth, surface_azimuth);
 }
 
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     PlaneIrradiance out;
-    const double cos_aoi = cos_incidence(in.zenith, in.azimuth, in.tilt, in.surface_azimuth);
-    const double cos_z = std::cos(in.zenith * deg);
-    const double cos_t = std::cos(in.tilt * deg), sin_t = std::sin(in.tilt * deg);
+    const double z = in.zenith * deg, t = in.tilt * deg;
+    const double cos_z = std::cos(z), sin_z = std::sin(z);
+    const double cos_t = std::cos(t), sin_t = std::sin(t);
+    const double cos_aoi = incidence(cos_z, sin_z, cos_t, sin_t, in.azimuth, in.surface_azimuth);
     out.aoi = std::acos(cos_aoi) / deg;
 
     // Beam: the normal irradiance projected on the plane, none from behind it.

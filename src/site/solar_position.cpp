@@ -83,11 +83,12 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
     // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
     const double sinlambda = f32(std::sin(lambda));
-    const double y = f32(std::cos(eps) * sinlambda);
+    const double coseps = std::cos(eps), sineps = std::sin(eps);
+    const double y = f32(coseps * sinlambda);
     const double x = f32(std::cos(lambda));
     double alpha = f32(std::atan2(y, x));
     if (alpha < 0) alpha = f32(alpha + twopi);
-    const double delta = f32(std::asin(std::sin(eps) * sinlambda));
+    const double delta = f32(std::asin(sineps * sinlambda));
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
     const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
@@ -100,7 +101,8 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double cosphi = f32(std::cos(phi));
     const double sinphi = f32(std::sin(phi));
     const double cosomega = f32(std::cos(hour_angle));
-    double cosz = std::sin(delta) * sinphi + std::cos(delta) * (cosphi * cosomega);
+    const double sindelta = std::sin(delta), cosdelta = std::cos(delta);
+    double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
     const double theta = f32(std::acos(cosz));
@@ -110,31 +112,32 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
     sun.zenith = static_cast<float>(theta_p);
 
+    // Sun-earth distance factor from the mean anomaly.
+    const double cosg = std::cos(g);
+    sun.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+
     // Azimuth [deg], clockwise from north in 0 to 360: the angle from south towards west of
-    // the hour angle, declination and latitude above, turned by half a turn. The model never
-    // uses it, so it is freed from the quarter-day steps of the float Julian date: the
-    // declination, right ascension and sidereal time are carried over the days dn [d] between
-    // the exact date and the stored one along their rates (first order; the rest is below
-    // 0.0001 deg over a quarter of a day). The ecliptic longitude moves at the sun's mean
-    // motion with the equation of the centre's rate; sin d = sin e sin l and tan a = cos e tan l
-    // give dd = sin e cos l / cos d dl and da = cos e / cos^2 d dl. The parallax moves the sun
-    // towards the horizon only, so the azimuth is the same seen from the ground.
+    // the hour angle w, declination d and latitude above, turned by half a turn. The model
+    // never uses it, so it is freed from the quarter-day steps of the float Julian date: d,
+    // the right ascension a and the sidereal time are carried over the days dn [d] between the
+    // exact date and the stored one along their rates, to first order (the rest is below
+    // 0.0001 deg over a quarter of a day). The ecliptic longitude l moves at the sun's mean
+    // motion with the rate of the equation of the centre; sin d = sin e sin l and
+    // tan a = cos e tan l give dd = sin e cos l / cos d dl and da = cos e / cos^2 d dl. The
+    // sines and cosines of the carried d and w follow from those above to first order too.
+    // The parallax moves the sun towards the horizon only: the azimuth is the same from the
+    // ground.
     const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
-    const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * std::cos(g)) * dn;
-    const double cosdelta = std::cos(delta);
-    const double delta_t = delta + std::sin(eps) * x / cosdelta * dlambda;
-    const double alpha_t = std::cos(eps) / (cosdelta * cosdelta) * dlambda;
-    const double omega_t = hour_angle + 15 * 0.0657098283 * rad * dn - alpha_t;
-    double az =
-        std::atan2(std::sin(omega_t), std::cos(omega_t) * sinphi - std::tan(delta_t) * cosphi) /
-            rad +
-        180;
+    const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
+    const double ddelta = sineps * x / cosdelta * dlambda;
+    const double domega = 15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
+    const double sinomega = std::sin(hour_angle);
+    const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
+    const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
+    double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
     if (az >= 360) az -= 360;
     sun.azimuth = f32(az);
-    sun.hour_angle = omega_t;
-
-    // Sun-earth distance factor from the mean anomaly.
-    sun.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
+    sun.hour_angle = hour_angle + domega;
 
     // Refraction [deg] of the apparent elevation e, scaled by pressure over temperature: the
     // record's station pressure [hPa] and absolute air temperature [K].
