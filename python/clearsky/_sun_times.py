@@ -43,7 +43,7 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
     -------
     pandas.DataFrame
         Indexed by the dates, with ``sunrise``, ``sunset`` and ``transit`` (timestamps in
-        the dates' zone; NaT where there is none) and ``status``: ``ok``, ``polar day``
+        the dates' zone, to the second; NaT where there is none) and ``status``: ``ok``, ``polar day``
         (the sun stays up: no sunrise or sunset), ``polar night`` (it stays down), or, on
         the day a polar day begins or ends, ``no sunset`` or ``no sunrise``.
 
@@ -78,9 +78,10 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
         days, latitude, longitude, float(_clearsky.km_of_metres(altitude)), zones)
 
     def stamps(hours):
-        # The clock's times from the date's 0 h, as instants of UT, then in the dates' zone.
-        ut = (midnight.to_numpy(dtype="datetime64[ns]")
-              + np.round((hours - zones) * 3.6e12).astype("m8[ns]"))
+        # The clock's times from the date's 0 h, as instants of UT to the second, then in the
+        # dates' zone.
+        seconds = np.round(np.nan_to_num(hours - zones) * 3600).astype(np.int64)
+        ut = midnight.to_numpy(dtype="datetime64[ns]") + seconds.astype("m8[s]")
         ut = np.where(np.isnan(hours), np.datetime64("NaT"), ut)
         out = pd.DatetimeIndex(ut)
         return out.tz_localize("UTC").tz_convert(tz) if tz is not None else out
