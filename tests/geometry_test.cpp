@@ -3,6 +3,8 @@
 // wiring to the model's own values.
 #include "clearsky/clearsky.hpp"
 #include "derived/plane.h"
+#include "record/geometry.h"
+#include "record/pipeline.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -65,7 +67,30 @@ TEST(Geometry, WorkedCaseOfThePublishedAlgorithm) {
     EXPECT_NEAR(r.airmass, 1 / std::cos(r.z * 3.14159265358979 / 180), 0.01);
 }
 
-TEST(Geometry, NightKeepsTheSunsPlaceWithoutAModelEvaluation) {
+// A night record stops at the zenith check: the model leaves the record as it was, and the
+// geometry comes from the sun's position alone.
+TEST(Geometry, NightGeometryCostsNoModelEvaluation) {
+    ModelState ms;
+    start_run(ms, true, false, false, 39.742476f, -105.1786f, 1.83014f, -7, ms.und);
+    ms.year = 2003;
+    ms.month = 10;
+    ms.day = 17;
+    ms.hour = 22;
+    ms.beta = 0.05f;
+    ms.w = 1;
+    ms.p = 820;
+    const ModelState before = ms;
+    ASSERT_EQ(run_record(ms), RecordOutcome::sun_below_horizon);
+    EXPECT_EQ(ms.am, before.am);
+    EXPECT_EQ(ms.tranr1, before.tranr1);
+    EXPECT_EQ(ms.DNI, before.DNI);
+    const RecordGeometry g = record_geometry_of(ms, true, RecordOutcome::sun_below_horizon);
+    EXPECT_GT(g.zenith, 90);
+    EXPECT_TRUE(std::isnan(g.airmass));
+    EXPECT_NEAR(g.dni_extra, 1366.1 / (g.radius * g.radius), 0.01);
+}
+
+TEST(Geometry, NightKeepsTheSunsPlace) {
     Record r = worked_record();
     r.hour = 22; // local
     const Result night = clearsky::evaluate(worked_run(), r);
