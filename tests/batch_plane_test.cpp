@@ -73,10 +73,15 @@ TEST(BatchPlane, ColumnsHaveTheLibrarysDigits) {
             SCOPED_TRACE(rows[i][0]);
             const clearsky::Result lib = clearsky::evaluate(run, record_of(rows[i]));
             EXPECT_EQ(rows[i].back(), clearsky::status_text(lib));
-            for (std::size_t c = 0; c < base[0].size() - 1; ++c)
-                if (lib.status == clearsky::Status::ok || c != 4) {
-                    EXPECT_EQ(rows[i][c], base[i][c]) << base[0][c];
+            // The input and model cells are those of the plain run; at night the geometry
+            // run shows z, the plain one leaves it empty.
+            for (std::size_t c = 0; c < base[0].size() - 1; ++c) {
+                if (base[0][c] == "z" && lib.status != clearsky::Status::ok) {
+                    EXPECT_EQ(rows[i][c], digits(lib.z));
+                    continue;
                 }
+                EXPECT_EQ(rows[i][c], base[i][c]) << base[0][c];
+            }
             const std::pair<const clearsky::ResultQuantity *, std::size_t> tables[] = {
                 {clearsky::geometry_quantities(), clearsky::geometry_count},
                 {clearsky::plane_quantities(), clearsky::plane_count},
