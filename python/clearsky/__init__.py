@@ -8,7 +8,8 @@ same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical de
 fits measured clear-sky direct normal irradiance.
 """
 
-from ._irradiance import OUTPUTS, UNITS, irradiance
+from ._irradiance import OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS, irradiance
+from ._sun_times import sun_times
 from .grid import irradiance_dataset
 from .turbidity import fit_turbidity
 from . import _clearsky
@@ -16,5 +17,6 @@ from . import _clearsky
 __version__ = _clearsky.version()
 
 __all__ = [
-    "irradiance", "irradiance_dataset", "fit_turbidity", "OUTPUTS", "UNITS", "__version__"
+    "irradiance", "irradiance_dataset", "sun_times", "fit_turbidity", "OUTPUTS", "PLANE_OUTPUTS",
+    "TRANSPOSITIONS", "UNITS", "__version__",
 ]

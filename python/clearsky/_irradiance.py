@@ -8,9 +8,10 @@ import pandas as pd
 
 from . import _clearsky
 
-#: Result names, in the order of the console's report, with the library's names.
+#: Result names, with the library's names: the apparent zenith angle, the results in the
+#: order of the console's report, then the sun's geometry.
 OUTPUTS = (
-    ("zenith", "z"),
+    ("apparent_zenith", "z"),
     ("tau550", "tau550"),
     ("taua", "taua"),
     ("dni", "DNI"),
@@ -21,11 +22,31 @@ OUTPUTS = (
     ("beam_par", "bpar"),
     ("diffuse_par", "dpar"),
     ("global_par", "gpar"),
+    ("azimuth", "azimuth"),
+    ("zenith", "zenith"),
+    ("apparent_elevation", "apparent_elevation"),
+    ("dni_extra", "dni_extra"),
+    ("airmass", "airmass"),
+    ("earth_sun_distance", "radius"),
 )
+
+#: The values on a tilted plane, after OUTPUTS when a plane is given.
+PLANE_OUTPUTS = (
+    ("aoi", "aoi"),
+    ("poa_global", "poa_global"),
+    ("poa_direct", "poa_direct"),
+    ("poa_sky_diffuse", "poa_sky_diffuse"),
+    ("poa_ground_diffuse", "poa_ground_diffuse"),
+    ("poa_par", "poa_par"),
+    ("poa_illuminance", "poa_illuminance"),
+)
+
+#: The sky-diffuse models of the plane.
+TRANSPOSITIONS = ("isotropic", "haydavies", "perez")
 
 #: Units of the results.
 UNITS = {
-    "zenith": "degree",
+    "apparent_zenith": "degree",
     "tau550": "1",
     "taua": "1",
     "dni": "W m-2",
@@ -36,7 +57,25 @@ UNITS = {
     "beam_par": "W m-2",
     "diffuse_par": "W m-2",
     "global_par": "W m-2",
+    "azimuth": "degree",
+    "zenith": "degree",
+    "apparent_elevation": "degree",
+    "dni_extra": "W m-2",
+    "airmass": "1",
+    "earth_sun_distance": "1",
+    "aoi": "degree",
+    "poa_global": "W m-2",
+    "poa_direct": "W m-2",
+    "poa_sky_diffuse": "W m-2",
+    "poa_ground_diffuse": "W m-2",
+    "poa_par": "W m-2",
+    "poa_illuminance": "klux",
 }
+
+
+def output_names(plane):
+    """The result keys, in their order, with or without a plane (status not included)."""
+    return [name for name, _ in OUTPUTS + (PLANE_OUTPUTS if plane else ())]
 
 _FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 
@@ -137,6 +176,9 @@ def irradiance(
     relative_humidity=None,
     pressure=None,
     albedo=None,
+    surface_tilt=None,
+    surface_azimuth=None,
+    transposition=None,
     threads=None,
 ):
     """Clear-sky irradiance, illuminance and PAR of the two-band model.
@@ -205,7 +247,19 @@ def irradiance(
         Station pressure [hPa] (not Pa as in pvlib). Missing or below 100: estimated from
         the site's elevation and latitude; above 1100: 1013.25.
     albedo : array_like, default 0.2
-        Regional ground albedo [-]; below 0: 0.2, above 1: 1.
+        Regional ground albedo [-]; below 0: 0.2, above 1: 1. It is also the albedo of the
+        ground that a tilted plane sees.
+    surface_tilt : array_like, optional
+        Tilt of a plane from horizontal [degrees]: 0 facing up, 90 vertical, 0 to 180.
+        Giving it or ``surface_azimuth`` adds the plane's results.
+    surface_azimuth : array_like, default 180
+        Direction the plane's normal faces [degrees], clockwise from north (90 east, 180
+        south), 0 to 360. A tilt or azimuth outside its range or NaN makes the record's
+        status ``invalid plane: `` and the causes.
+    transposition : {"isotropic", "haydavies", "perez"}, default "isotropic"
+        Sky-diffuse model of the plane: a sky of uniform radiance; Hay and Davies; Perez et
+        al. (1990, all-sites composite coefficients) with the model's own air mass and
+        extraterrestrial irradiance.
     threads : int, optional
         Threads to compute on; None or 0: one per core. The results do not depend on it.
         The GIL is released while the records are computed.
@@ -214,10 +268,12 @@ def irradiance(
     -------
     pandas.DataFrame or dict of numpy.ndarray
         With ``times`` given as pandas, a DataFrame indexed like them; otherwise a dict of
-        arrays of the broadcast shape. Keys (float32; NaN where ``status`` is not ``ok``):
+        arrays of the broadcast shape. Keys (float32; the model's values NaN where
+        ``status`` is not ``ok``):
 
-        - ``zenith``: solar zenith angle as evaluated [degrees] (with ``times``, the
-          apparent one, refraction included)
+        - ``apparent_zenith``: solar zenith angle as evaluated [degrees] (with ``times``,
+          refraction included; a typed zenith angle as given), set whatever the status but
+          ``rejected`` and ``invalid plane``
         - ``tau550``: aerosol optical depth at 550 nm [-]
         - ``taua``: broadband aerosol optical depth [-]
         - ``dni``: direct normal irradiance [W/m^2]
@@ -226,9 +282,26 @@ def irradiance(
         - ``beam_illuminance``, ``diffuse_illuminance``: horizontal illuminance [klux]
         - ``beam_par``, ``diffuse_par``, ``global_par``: horizontal photosynthetically
           active radiation [W/m^2]
+        - ``azimuth``: solar azimuth [degrees] clockwise from north (90 east, 180 south);
+          NaN with a typed zenith angle
+        - ``zenith``: true solar zenith angle, without refraction [degrees] (a typed zenith
+          angle as given)
+        - ``apparent_elevation``: 90 - ``apparent_zenith`` [degrees]
+        - ``dni_extra``: extraterrestrial normal irradiance of the day [W/m^2] (1366.1 with
+          a typed zenith angle)
+        - ``airmass``: the model's relative optical air mass [-] (``ok`` records only)
+        - ``earth_sun_distance``: sun-earth distance factor [-] (1 with a typed zenith angle)
+
+          The geometry is set at night too (``sun below horizon``), the air mass excepted.
+        - With a plane: ``aoi``, the angle of incidence [degrees] (set at night too; NaN
+          with a typed zenith angle, whose azimuth is not known); ``poa_global``,
+          ``poa_direct``, ``poa_sky_diffuse``, ``poa_ground_diffuse`` [W/m^2]; ``poa_par``
+          [W/m^2] and ``poa_illuminance`` [klux], the global PAR and illuminance on the
+          plane, split by the same factors as the irradiance.
         - ``status`` (str): ``ok``; ``rejected: `` and the causes, as ``clearsky-batch``
           words them (``beta -0.100000 below 0``); ``sun below horizon`` (zenith above 90);
-          ``zenith out of range`` (below 0).
+          ``zenith out of range`` (below 0); ``invalid plane: `` and the causes
+          (``surface tilt 95.000000 outside 0 to 180``).
 
     Raises
     ------
@@ -317,9 +390,18 @@ def irradiance(
         ("pi02", "pi02", pi02),
         ("p", "pressure", pressure),
         ("rog", "albedo", albedo),
+        ("tilt", "surface_tilt", surface_tilt),
+        ("surface_azimuth", "surface_azimuth", surface_azimuth),
     ):
         if value is not None:
             put(field, name, value)
+    plane = surface_tilt is not None or surface_azimuth is not None
+    if transposition is None:
+        transposition = "isotropic"
+    elif transposition not in TRANSPOSITIONS:
+        raise ValueError(
+            f"transposition must be one of {', '.join(TRANSPOSITIONS)}, not {transposition!r}"
+        )
 
     if no2 is None:
         no2 = 0.0002
@@ -345,9 +427,10 @@ def irradiance(
 
     values, status = _clearsky.evaluate(
         list(shape), views, sun, water, "beta" if tname == "beta" else tname,
-        45.0, 0.0, 0.0, no2, threads,
+        45.0, 0.0, 0.0, no2, threads, plane, transposition,
     )
-    result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
+    outputs = OUTPUTS + (PLANE_OUTPUTS if plane else ())
+    result = {name: values[_FIELD_INDEX[field], ...] for name, field in outputs}
     result["status"] = status
 
     if index is not None:
@@ -357,9 +440,9 @@ def irradiance(
                 f"{len(index)}, not to {shape}; give numpy datetime64 times for a grid"
             )
         # the values' block as the frame's own, without a copy
-        order = [_FIELD_INDEX[field] for _, field in OUTPUTS]
+        order = [_FIELD_INDEX[field] for _, field in outputs]
         frame = pd.DataFrame(values[order].T if order != sorted(order) else values.T,
-                             index=index, columns=[name for name, _ in OUTPUTS], copy=False)
+                             index=index, columns=[name for name, _ in outputs], copy=False)
         frame["status"] = status
         return frame
     return result
