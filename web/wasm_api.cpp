@@ -17,19 +17,24 @@ using clearsky::Result;
 
 // The run's values, in the order of `cs_run_field`.
 enum RunField {
-    kLatitude,  // [deg]
-    kLongitude, // [deg]
-    kElevation, // [km]
-    kZone,      // [h east of Greenwich]
-    kUtc,       // nonzero: the clock times are universal time
-    kNo2,       // [atm-cm]
-    kSun,       // 0 zenith given, 1 from the date
-    kWater,     // 0 given, 1 from temperature and humidity
-    kTurbidity, // 0 beta, 1 aod500, 2 aod550
+    kLatitude,      // [deg]
+    kLongitude,     // [deg]
+    kElevation,     // [km]
+    kZone,          // [h east of Greenwich]
+    kUtc,           // nonzero: the clock times are universal time
+    kNo2,           // [atm-cm]
+    kSun,           // 0 zenith given, 1 from the date
+    kWater,         // 0 given, 1 from temperature and humidity
+    kTurbidity,     // 0 beta, 1 aod500, 2 aod550
+    kPlane,         // nonzero: every record has the plane below
+    kTilt,          // the plane's tilt from horizontal [deg], 0 to 180
+    kAzimuth,       // the direction the plane's normal faces [deg clockwise from north], 0 to 360
+    kTransposition, // the sky's diffuse on the plane: 0 isotropic, 1 Hay-Davies, 2 Perez
     kRunFields
 };
 const char *const run_names[kRunFields] = {
-    "latitude", "longitude", "elevation", "zone", "utc", "no2", "sun", "water", "turbidity",
+    "latitude", "longitude", "elevation", "zone", "utc",     "no2",           "sun",
+    "water",    "turbidity", "plane",     "tilt", "azimuth", "transposition",
 };
 
 // The record's columns: the members of Record, and the clock's offset (NaN: the site's clock).
@@ -47,10 +52,38 @@ const RecordColumn record_columns[] = {
 };
 constexpr int kRecordColumns = sizeof record_columns / sizeof record_columns[0];
 
-// The results' columns: the zenith angle, then the library's table of quantities.
-constexpr int kResultColumns = 1 + static_cast<int>(clearsky::result_count);
+// The results' columns: the zenith angle, the library's table of quantities, the sun's
+// geometry and the plane's values.
+struct ResultColumn {
+    const char *name;
+    const char *unit;
+    const char *group; // "result", "geometry" or "plane"
+    float Result::*member;
+};
+constexpr int kResultColumns = 1 + static_cast<int>(clearsky::result_count) +
+                               static_cast<int>(clearsky::geometry_count) +
+                               static_cast<int>(clearsky::plane_count);
 
-// The reasons of the last call's rejected records, by record.
+const ResultColumn *result_columns() {
+    static const struct Table {
+        ResultColumn rows[kResultColumns];
+        Table() : rows{} {
+            int k = 0;
+            rows[k++] = {"z", "deg", "result", &Result::z};
+            const auto add = [this, &k](const clearsky::ResultQuantity *q, std::size_t n,
+                                        const char *group) {
+                for (std::size_t i = 0; i < n; ++i)
+                    rows[k++] = {q[i].name, q[i].unit, group, q[i].member};
+            };
+            add(clearsky::result_quantities(), clearsky::result_count, "result");
+            add(clearsky::geometry_quantities(), clearsky::geometry_count, "geometry");
+            add(clearsky::plane_quantities(), clearsky::plane_count, "plane");
+        }
+    } table;
+    return table.rows;
+}
+
+// The reasons of the last call's rejected records and invalid planes, by record.
 std::vector<std::string> last_reasons;
 
 clearsky::Run make_run(const float *v) {
@@ -66,6 +99,10 @@ clearsky::Run make_run(const float *v) {
     run.turbidity = v[kTurbidity] == 1   ? clearsky::Turbidity::aod500
                     : v[kTurbidity] == 2 ? clearsky::Turbidity::aod550
                                          : clearsky::Turbidity::beta;
+    if (v[kPlane] != 0) run.plane = clearsky::Plane{v[kTilt], v[kAzimuth]};
+    run.transposition = v[kTransposition] == 1   ? clearsky::Transposition::haydavies
+                        : v[kTransposition] == 2 ? clearsky::Transposition::perez
+                                                 : clearsky::Transposition::isotropic;
     return run;
 }
 
@@ -95,22 +132,31 @@ int cs_result_columns() {
     return kResultColumns;
 }
 const char *cs_result_column(int k) {
-    if (k == 0) return "z";
-    if (k > 0 && k < kResultColumns) return clearsky::result_quantities()[k - 1].name;
-    return nullptr;
+    return k >= 0 && k < kResultColumns ? result_columns()[k].name : nullptr;
 }
 const char *cs_result_unit(int k) {
-    if (k == 0) return "deg";
-    if (k > 0 && k < kResultColumns) return clearsky::result_quantities()[k - 1].unit;
-    return nullptr;
+    return k >= 0 && k < kResultColumns ? result_columns()[k].unit : nullptr;
+}
+const char *cs_result_group(int k) {
+    return k >= 0 && k < kResultColumns ? result_columns()[k].group : nullptr;
 }
 
-// Features that later versions of the library add; 0 while the library lacks them.
+// What this library offers beyond the horizontal values: tilted planes and the sun's times.
 int cs_has_plane() {
-    return 0;
+    return 1;
 }
 int cs_has_sun_times() {
-    return 0;
+    return 1;
+}
+
+int cs_sun_times(const float *run_values, int year, int month, int day, double out[3]) {
+    const clearsky::SunTimes t = clearsky::sun_times(make_run(run_values).site, year, month, day);
+    out[0] = t.noon;
+    out[1] = t.sunrise;
+    out[2] = t.sunset;
+    return t.daylight == clearsky::Daylight::polar_day     ? 1
+           : t.daylight == clearsky::Daylight::polar_night ? 2
+                                                           : 0;
 }
 
 int cs_evaluate(const float *run_values, const float *records, int count, float *results,
@@ -137,13 +183,14 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
     clearsky::evaluate(run, in.data(), n, out.data(), 1);
 
     last_reasons.assign(n, std::string());
-    const clearsky::ResultQuantity *q = clearsky::result_quantities();
+    const ResultColumn *columns = result_columns();
     for (std::size_t i = 0; i < n; ++i) {
-        results[i] = out[i].z;
-        for (int k = 1; k < kResultColumns; ++k)
-            results[static_cast<std::size_t>(k) * n + i] = out[i].*q[k - 1].member;
+        for (int k = 0; k < kResultColumns; ++k)
+            results[static_cast<std::size_t>(k) * n + i] = out[i].*columns[k].member;
         status[i] = static_cast<int>(out[i].status);
-        if (out[i].status == clearsky::Status::rejected) last_reasons[i] = out[i].reasons;
+        if (out[i].status == clearsky::Status::rejected ||
+            out[i].status == clearsky::Status::invalid_plane)
+            last_reasons[i] = out[i].reasons;
     }
     return 0;
 }

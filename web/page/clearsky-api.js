@@ -3,14 +3,16 @@
 //   const calc = await Clearsky.load();
 //   const out = calc.evaluate(run, records);   // records: {field: number | array}, count
 //   out.Glo        // Float32Array [W/m2], NaN where the record is not modelled
-//   out.status     // Int32Array: Clearsky.OK, REJECTED, SUN_BELOW_HORIZON, ZENITH_OUT_OF_RANGE
+//   out.status     // Int32Array: Clearsky.OK, REJECTED, SUN_BELOW_HORIZON, ZENITH_OUT_OF_RANGE,
+//                  // INVALID_PLANE
 //   out.statusText(i)  // the status in words, as clearsky-batch writes it
 //   calc.day(run, {year, month, day, stepMinutes, uo, aod, w, ...})  // a day of records
 //
 // A run is {latitude [deg], longitude [deg], elevation [km], zone [h east], utc, no2
 // [atm-cm], sun: "date" | "zenith", water: "given" | "temperature_humidity",
-// turbidity: "beta" | "aod500" | "aod550", and plane: {tilt, azimuth} [deg] where the library
-// has planes (features.plane)}; missing members take the library's defaults.
+// turbidity: "beta" | "aod500" | "aod550", plane: {tilt, azimuth} [deg] (absent: no plane) and
+// transposition: "isotropic" | "haydavies" | "perez"}; missing members take the library's
+// defaults.
 // Record fields are those of the library's Record (z, year, month, day, hour, offset, uo,
 // beta, aod, alfa1, alfa2, pi01, pi02, w, t, rh, p, rog), each a number for every record or
 // an array with one value per record; a missing field takes the library's default.
@@ -18,8 +20,9 @@
 (function (root) {
   "use strict";
 
-  // The statuses in words; the last is that of a library with tilted planes.
-  const STATUS_WORDS = ["ok", "rejected", "sun below horizon", "zenith out of range", "invalid plane"];
+  // The statuses in words, as clearsky-batch writes them.
+  const STATUS_WORDS = ["ok", "rejected", "sun below horizon", "zenith out of range", "invalid plane",
+    "not evaluated"];
 
   // The library's defaults of a Record, for fields that a call leaves out.
   const RECORD_DEFAULTS = {
@@ -28,12 +31,13 @@
   };
   const RUN_DEFAULTS = {
     latitude: 45, longitude: 0, elevation: 0, zone: 0, utc: false, no2: 0.0002,
-    sun: "zenith", water: "given", turbidity: "beta",
+    sun: "zenith", water: "given", turbidity: "beta", transposition: "isotropic",
   };
   const CHOICES = {
     sun: ["zenith", "date"],
     water: ["given", "temperature_humidity"],
     turbidity: ["beta", "aod500", "aod550"],
+    transposition: ["isotropic", "haydavies", "perez"],
   };
 
   function names(m, countFn, nameFn) {
@@ -51,6 +55,8 @@
       this.recordFields = names(m, "cs_record_columns", "cs_record_column");
       this.resultFields = names(m, "cs_result_columns", "cs_result_column");
       this.resultUnits = names(m, "cs_result_columns", "cs_result_unit");
+      // The group of each result column: "result", "geometry" or "plane".
+      this.resultGroups = names(m, "cs_result_columns", "cs_result_group");
       // What this version of the library offers beyond the horizontal values.
       this.features = { plane: m._cs_has_plane() !== 0, sunTimes: m._cs_has_sun_times() !== 0 };
     }
@@ -59,7 +65,7 @@
     runValues(run) {
       const r = Object.assign({}, RUN_DEFAULTS, run || {});
       return this.runFields.map((name) => {
-        // A library with planes takes the run's plane {tilt, azimuth} as three fields.
+        // The run's plane {tilt, azimuth} is three fields of the module's run.
         if (name === "plane") return r.plane ? 1 : 0;
         if ((name === "tilt" || name === "azimuth") && !(name in r)) {
           return r.plane ? r.plane[name] : name === "azimuth" ? 180 : 0;
@@ -161,23 +167,28 @@
     }
   }
 
-  // Sunrise and sunset of a date at the run's site, from the library's own call when the module
-  // has it (features.sunTimes): {state: "rises and sets" | "up all day" | "down all day",
-  // sunrise, sunset} in minutes after the clock's midnight, null where there is none.
+  // Solar noon, sunrise and sunset of a date {year, month, day} at the run's site, from the
+  // library's own call: {state: "rises and sets" | "up all day" | "down all day", noon,
+  // sunrise, sunset} in minutes after the clock's midnight (rounded to the nearest minute; a
+  // time may lie before 0 or after 1440 when the clock's zone is far from the longitude), null
+  // where there is none (polar day or night, or the one day a polar day begins or ends), and
+  // `hours`: the library's {noon, sunrise, sunset} [h], NaN where there is none.
   Calculator.prototype.sunTimes = function (run, date) {
     const m = this.m;
     if (!this.features.sunTimes) throw new Error("this library has no sun times");
     const values = this.runValues(run);
-    const base = m._malloc(4 * values.length + 8 * 3);
+    // The run's floats, then three doubles on an 8-byte boundary.
+    const at = 8 * Math.ceil((4 * values.length) / 8);
+    const base = m._malloc(at + 8 * 3);
+    if (base === 0) throw new Error("out of memory");
     try {
       new Float32Array(m.HEAPF32.buffer).set(values, base >> 2);
-      const at = base + 4 * values.length + ((8 - ((4 * values.length) % 8)) % 8);
-      const daylight = m._cs_sun_times(base, date.year, date.month, date.day, at);
-      const [, rise, set] = new Float64Array(m.HEAPF64.buffer, at, 3);
+      const daylight = m._cs_sun_times(base, date.year, date.month, date.day, base + at);
+      const [noon, sunrise, sunset] = new Float64Array(m.HEAPF64.buffer, base + at, 3);
       const minute = (h) => (Number.isFinite(h) ? Math.round(h * 60) : null);
-      if (daylight === 1) return { state: "up all day", sunrise: null, sunset: null };
-      if (daylight === 2) return { state: "down all day", sunrise: null, sunset: null };
-      return { state: "rises and sets", sunrise: minute(rise), sunset: minute(set) };
+      const state = ["rises and sets", "up all day", "down all day"][daylight];
+      return { state, noon: minute(noon), sunrise: minute(sunrise), sunset: minute(sunset),
+        hours: { noon, sunrise, sunset } };
     } finally {
       m._free(base);
     }
@@ -185,6 +196,7 @@
 
   const Clearsky = {
     OK: 0, REJECTED: 1, SUN_BELOW_HORIZON: 2, ZENITH_OUT_OF_RANGE: 3, INVALID_PLANE: 4,
+    NOT_EVALUATED: 5,
     STATUS_WORDS,
     // Loads the module (clearsky-wasm.js, loaded before this file or found by node).
     load(factory) {

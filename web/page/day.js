@@ -137,16 +137,16 @@
     return String(date.year).padStart(4, "0") + "-" + two(date.month) + "-" + two(date.day);
   }
 
-  // The day as clearsky-batch writes the same records given as a `time` column: the time of
-  // the clock with its offset, the zenith angle, the results with six decimals (empty unless
-  // modelled) and the status in words.
+  // The day as clearsky-batch writes the same records given as a `time` column, with the
+  // geometry's columns (and the plane's, when `resultFields` has them): the time of the clock
+  // with its offset, the results with six decimals (empty where the record has none: the
+  // model's values unless modelled, the geometry of a rejected record) and the status in words.
   function csv(out, date, zone, resultFields) {
     const lines = ["time," + resultFields.join(",") + ",status"];
     const day = dateText(date) + "T", offset = offsetText(zone);
     for (let i = 0; i < out.count; i++) {
       const cells = [day + clock(out.minute[i]) + offset];
-      const ok = out.status[i] === 0;
-      for (const name of resultFields) cells.push(ok ? formatFixed(out[name][i], 6) : "");
+      for (const name of resultFields) cells.push(formatFixed(out[name][i], 6));
       let status = out.statusText(i);
       if (/[",\r\n]/.test(status)) status = '"' + status.replace(/"/g, '""') + '"';
       cells.push(status);

@@ -38,7 +38,7 @@
 
   // The inputs kept in the address, in its order.
   const STATE = ["latitude", "longitude", "elevation", "date", "zone", "turbidity", "aerosol",
-    "water", "w", "t", "rh", "uo", "p", "rog", "step", "tilt", "azimuth"];
+    "water", "w", "t", "rh", "uo", "p", "rog", "step", "tilted", "tilt", "azimuth", "transposition"];
 
   // The labels of the inputs in messages.
   const LABELS = {
@@ -52,8 +52,20 @@
     { name: "DNI", label: "DNI direct normal", className: "dni" },
     { name: "Dif", label: "DHI diffuse", className: "dhi" },
   ];
+  const PLANE_SERIES = { name: "poa_global", label: "Plane global", className: "plane" };
   // The columns of the hourly table.
   const HOURLY = ["DNI", "Dif", "Glo"];
+
+  // The lines, totals and hourly columns of a run: the plane's with a plane.
+  const seriesOf = (run) => (run && run.plane ? SERIES.concat([PLANE_SERIES]) : SERIES);
+  const hourlyOf = (run) => (run && run.plane ? HOURLY.concat(["poa_global"]) : HOURLY);
+
+  // The value of an input as the address keeps it: a checkbox as 1 or 0.
+  const valueOf = (id) => ($(id).type === "checkbox" ? ($(id).checked ? "1" : "0") : $(id).value);
+  const setValue = (id, v) => {
+    if ($(id).type === "checkbox") $(id).checked = v !== "0";
+    else $(id).value = v;
+  };
 
   let calc = null;
 
@@ -130,9 +142,10 @@
       notes.push(`AOD ${text("aerosol")} gives a β above 1.1: the model takes β 1.1.`);
     }
 
-    // The plane, where the library has planes: tilt 0 to 180 deg, azimuth 0 to 360 deg.
+    // The plane, where the library has planes and one is asked for: tilt 0 to 180 deg,
+    // azimuth 0 to 360 deg.
     let plane = null;
-    if (calc.features.plane) {
+    if (calc.features.plane && $("tilted").checked) {
       const tilt = number("tilt"), azimuth = number("azimuth");
       within("tilt", tilt, 0, 180, "°");
       within("azimuth", azimuth, 0, 360, "°");
@@ -142,7 +155,7 @@
     if (errors.length) return { errors, notes, invalid };
     const date = { year: Number(m[1]), month: Number(m[2]), day: Number(m[3]) };
     const run = { latitude, longitude, elevation, zone, sun: "date", water, turbidity };
-    if (plane) run.plane = plane;
+    if (plane) run.plane = plane, run.transposition = $("transposition").value;
     const day = { year: date.year, month: date.month, day: date.day, uo, rog, p: p === null ? 0 : p };
     day[turbidity === "beta" ? "beta" : "aod"] = aerosol;
     if (water === "given") day.w = w;
@@ -169,28 +182,30 @@
     }
   }
 
-  // The statuses of the day in words: how many records the model rejected, and why.
+  // The statuses of the day in words: how many records the model rejected or found an
+  // invalid plane for, and why.
   function statusMessages(out) {
-    const reasons = new Map();
-    let rejected = 0;
-    for (let i = 0; i < out.count; i++) {
-      if (out.status[i] === 1) {
-        rejected++;
-        reasons.set(out.reasons[i], (reasons.get(out.reasons[i]) || 0) + 1);
+    const messages = [];
+    for (const [status, what] of [[Clearsky.REJECTED, "these inputs"], [Clearsky.INVALID_PLANE, "this plane"]]) {
+      const reasons = new Set();
+      let count = 0;
+      for (let i = 0; i < out.count; i++) {
+        if (out.status[i] === status) count++, reasons.add(out.reasons[i]);
       }
+      if (count === 0) continue;
+      const why = [...reasons].join("; ");
+      messages.push(count === out.count
+        ? `The model rejects ${what}: ${why}.`
+        : `The model rejects ${what} for ${count} of ${out.count} minutes: ${why}.`);
     }
-    if (rejected === 0) return [];
-    const why = [...reasons.keys()].join("; ");
-    return [rejected === out.count
-      ? `The model rejects these inputs: ${why}.`
-      : `The model rejects ${rejected} of ${out.count} minutes: ${why}.`];
+    return messages;
   }
 
-  function showTotals(out) {
+  function showTotals(out, series) {
     const body = $("totals").tBodies[0];
     body.textContent = "";
-    const sums = out ? Day.totals(out, SERIES.map((s) => s.name)) : null;
-    for (const s of SERIES) {
+    const sums = out ? Day.totals(out, series.map((s) => s.name)) : null;
+    for (const s of series) {
       const tr = body.insertRow();
       tr.insertCell().outerHTML = `<th>${s.label.split(" ")[0]}</th>`;
       const td = tr.insertCell();
@@ -200,32 +215,46 @@
     }
   }
 
+  // Minutes after the clock's midnight as HH:MM, with the day when it is another.
+  function clockOfDay(minute) {
+    if (minute < 0) return Day.clock(minute + 1440) + " the day before";
+    if (minute >= 1440) return Day.clock(minute - 1440) + " the day after";
+    return Day.clock(minute);
+  }
+
   function showSunTimes(out) {
     const p = $("suntimes");
     if (!out) return (p.textContent = "–");
-    // The library's own sunrise and sunset, once it has them, replace the records' minutes.
+    // The library's own sun times where it has them, else the records' minutes.
     const times = calc.features.sunTimes ? calc.sunTimes(last.run, last.date) : Day.sunTimesFromRecords(out);
-    if (times.state === "up all day") p.textContent = "The sun stays above the horizon all day.";
-    else if (times.state === "down all day") p.textContent = "The sun stays below the horizon all day.";
-    else if (times.state === "unknown") p.textContent = "Sunrise and sunset are not known: the model rejects the inputs.";
-    else {
-      const parts = [];
-      if (times.sunrise !== null) parts.push("Sunrise " + Day.clock(times.sunrise));
-      if (times.sunset !== null) parts.push("sunset " + Day.clock(times.sunset));
-      p.textContent = parts.join(", ") + " (local time, to the minute).";
+    const noon = times.noon !== undefined && times.noon !== null ? "solar noon " + clockOfDay(times.noon) : null;
+    if (times.state === "up all day") {
+      p.textContent = "The sun stays above the horizon all day" + (noon ? "; " + noon : "") + ".";
+    } else if (times.state === "down all day") {
+      p.textContent = "The sun stays below the horizon all day" + (noon ? "; " + noon : "") + ".";
+    } else if (times.state === "unknown") {
+      p.textContent = "Sunrise and sunset are not known: the model rejects the inputs.";
+    } else {
+      const parts = [times.sunrise !== null ? "sunrise " + clockOfDay(times.sunrise) : "no sunrise"];
+      if (noon) parts.push(noon);
+      parts.push(times.sunset !== null ? "sunset " + clockOfDay(times.sunset) : "no sunset");
+      const text = parts.join(", ");
+      p.textContent = text[0].toUpperCase() + text.slice(1) + " (local time, to the minute).";
     }
   }
 
-  function showHourly(out) {
+  function showHourly(out, columns) {
     const body = $("hourly").tBodies[0];
     body.textContent = "";
+    const planeHead = $("hourly").querySelector("th.plane");
+    if (planeHead) planeHead.hidden = !columns.includes("poa_global");
     if (!out) return;
     for (let i = 0; i < out.count; i += 60 / out.stepMinutes) {
       const tr = body.insertRow();
       const ok = out.status[i] === 0;
       tr.className = ok ? "" : "night";
       const cells = [Day.clock(out.minute[i]), fixed(out.z[i], 2)];
-      for (const name of HOURLY) cells.push(ok ? fixed(out[name][i], 1) : "–");
+      for (const name of columns) cells.push(ok ? fixed(out[name][i], 1) : "–");
       cells.push(out.statusText(i));
       for (const c of cells) tr.insertCell().textContent = c;
     }
@@ -235,14 +264,14 @@
 
   function saveState() {
     const q = new URLSearchParams();
-    for (const id of STATE) q.set(id, $(id).value);
+    for (const id of STATE) q.set(id, valueOf(id));
     const hash = "#" + q.toString();
     if (location.hash !== hash) history.replaceState(null, "", hash);
   }
 
   function loadState() {
     const q = new URLSearchParams(location.hash.slice(1));
-    for (const id of STATE) if (q.has(id)) $(id).value = q.get(id);
+    for (const id of STATE) if (q.has(id)) setValue(id, q.get(id));
     if (!$("date").value) {
       const now = new Date();
       $("date").value = Day.dateText({ year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() });
@@ -263,6 +292,7 @@
     const water = $("water").value === "given";
     for (const e of document.querySelectorAll(".water-given")) e.hidden = !water;
     for (const e of document.querySelectorAll(".water-th")) e.hidden = water;
+    for (const id of ["tilt", "azimuth", "transposition"]) $(id).disabled = !$("tilted").checked;
     saveState();
 
     const input = readInputs();
@@ -280,11 +310,12 @@
     }
     showMessages(input.errors, input.notes);
     last = out ? input : null;
+    const series = seriesOf(out ? input.run : null);
     ClearskyPlot.draw($("plot"), out || { count: 0, status: [], minute: [] },
-      SERIES.map((s) => Object.assign({ values: out ? out[s.name] : [] }, s)));
-    showTotals(out);
+      series.map((s) => Object.assign({ values: out ? out[s.name] : [] }, s)));
+    showTotals(out, series);
     showSunTimes(out);
-    showHourly(out);
+    showHourly(out, hourlyOf(out ? input.run : null));
     return out;
   }
 
@@ -292,7 +323,10 @@
     if (!last) return;
     const step = Number($("step").value);
     const out = calc.day(last.run, Object.assign({ stepMinutes: step }, last.day));
-    const text = Day.csv(out, last.date, last.zone, calc.resultFields);
+    // The geometry's columns always, the plane's with a plane: clearsky-batch's --geometry
+    // table, with its plane options.
+    const fields = calc.resultFields.filter((_, k) => calc.resultGroups[k] !== "plane" || last.run.plane);
+    const text = Day.csv(out, last.date, last.zone, fields);
     const url = URL.createObjectURL(new Blob([text], { type: "text/csv" }));
     const a = document.createElement("a");
     a.href = url;
@@ -308,9 +342,8 @@
     // The plane's inputs, plot line, total and column, where the library has planes.
     $("plane").hidden = !calc.features.plane;
     if (calc.features.plane) {
-      SERIES.push({ name: "poa_global", label: "POA plane", className: "plane" });
-      HOURLY.push("poa_global");
       const th = document.createElement("th");
+      th.className = "plane";
       th.innerHTML = 'plane <span class="unit">W/m²</span>';
       $("hourly").tHead.rows[0].lastElementChild.before(th);
     }
