@@ -6,6 +6,15 @@
 //   equality_study compare A B [--max-ulps U] [--max-records R]
 //                                       counts differing values and their distance in units in
 //                                       the last place of a float; exit 1 above the bounds
+//   equality_study sun-times N FILE     solar noon, sunrise and sunset of N pseudo-random days
+//                                       and sites
+//   equality_study sun-times-compare A B
+//                                       counts the days whose daylight or times differ, and by
+//                                       how much; exit 1 when any does
+//   equality_study sun LAT LON ELEV ZONE YEAR MONTH DAY
+//                                       one day's daylight (0 rises and sets, 1 polar day, 2
+//                                       polar night), noon, sunrise and sunset [h], as digits
+//                                       that read back to the same doubles
 //   equality_study day REPEATS          median time of one day at 1-minute steps [us]
 //   equality_study libm N FILE          the C library's functions that the model calls, on N
 //                                       pseudo-random arguments each, as doubles
@@ -43,7 +52,44 @@ struct Random {
 };
 
 constexpr std::size_t kRunLength = 1000;
-constexpr int kValues = 1 + static_cast<int>(clearsky::result_count); // z and the results
+// z, the model's results, the sun's geometry and the plane's values.
+constexpr int kModel = 1 + static_cast<int>(clearsky::result_count);
+constexpr int kGeometry = static_cast<int>(clearsky::geometry_count);
+constexpr int kValues = kModel + kGeometry + static_cast<int>(clearsky::plane_count);
+constexpr int kStatuses = 6;
+
+// The members of Result in the order of the files' values, and their names.
+struct Value {
+    const char *name;
+    float clearsky::Result::*member;
+};
+const Value *values() {
+    static const struct Table {
+        Value rows[kValues];
+        Table() : rows{} {
+            rows[0] = {"z", &clearsky::Result::z};
+            int k = 1;
+            const auto add = [this, &k](const clearsky::ResultQuantity *q, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    rows[k++] = {q[i].name, q[i].member};
+            };
+            add(clearsky::result_quantities(), clearsky::result_count);
+            add(clearsky::geometry_quantities(), clearsky::geometry_count);
+            add(clearsky::plane_quantities(), clearsky::plane_count);
+        }
+    } table;
+    return table.rows;
+}
+
+// A plane over its whole range and a little beyond (an invalid plane now and then), with a
+// tilt or azimuth that is not a number once in a while.
+clearsky::Plane random_plane(Random &r) {
+    clearsky::Plane p;
+    p.tilt = r.chance(0.1) ? r.in(-5, 185) : r.in(0, 180);
+    p.azimuth = r.chance(0.1) ? r.in(-5, 365) : r.in(0, 360);
+    if (r.chance(0.01)) (r.chance(0.5) ? p.tilt : p.azimuth) = std::nanf("");
+    return p;
+}
 
 // A run over the whole range of every setting, a little beyond where values are replaced.
 clearsky::Run random_run(Random &r) {
@@ -59,6 +105,11 @@ clearsky::Run random_run(Random &r) {
     const clearsky::Turbidity t[] = {clearsky::Turbidity::beta, clearsky::Turbidity::aod500,
                                      clearsky::Turbidity::aod550};
     run.turbidity = t[r.pick(3)];
+    if (r.chance(0.6)) run.plane = random_plane(r);
+    const clearsky::Transposition sky[] = {clearsky::Transposition::isotropic,
+                                           clearsky::Transposition::haydavies,
+                                           clearsky::Transposition::perez};
+    run.transposition = sky[r.pick(3)];
     return run;
 }
 
@@ -89,6 +140,7 @@ clearsky::Record random_record(Random &r) {
         s.elevation = r.in(0, 3);
         x.site = s;
     }
+    if (r.chance(0.05)) x.plane = random_plane(r);
     return x;
 }
 
@@ -107,7 +159,7 @@ int evaluate(std::size_t count, const char *path) {
     }
     Random r;
     std::vector<clearsky::Record> records;
-    const clearsky::ResultQuantity *q = clearsky::result_quantities();
+    const Value *q = values();
     for (std::size_t done = 0; done < count; done += records.size()) {
         const clearsky::Run run = random_run(r);
         records.clear();
@@ -116,9 +168,8 @@ int evaluate(std::size_t count, const char *path) {
         for (const clearsky::Result &x : clearsky::evaluate(run, records, 1)) {
             const std::int32_t status = static_cast<std::int32_t>(x.status);
             float v[kValues];
-            v[0] = x.z;
-            for (int k = 1; k < kValues; ++k)
-                v[k] = x.*q[k - 1].member;
+            for (int k = 0; k < kValues; ++k)
+                v[k] = x.*q[k].member;
             const std::uint32_t length = static_cast<std::uint32_t>(x.reasons.size());
             put(f, &status, sizeof status);
             put(f, v, sizeof v);
@@ -158,11 +209,12 @@ int compare(const char *a_path, const char *b_path, long max_ulps, long max_reco
         std::perror(a == nullptr ? a_path : b_path);
         return 2;
     }
-    const clearsky::ResultQuantity *q = clearsky::result_quantities();
-    long records = 0, statuses = 0, reasons = 0, values = 0, differing_records = 0;
+    const Value *q = values();
+    long records = 0, statuses = 0, reasons = 0, differing_values = 0, differing_records = 0;
+    long set_geometry = 0, set_plane = 0; // geometry and plane values that are numbers
     std::int64_t worst = 0;
     long by_value[kValues] = {};
-    long by_status[4] = {};
+    long by_status[kStatuses] = {};
     Entry x, y;
     for (;;) {
         const bool more_a = get(a, x), more_b = get(b, y);
@@ -172,34 +224,119 @@ int compare(const char *a_path, const char *b_path, long max_ulps, long max_reco
         }
         if (!more_a) break;
         ++records;
-        if (x.status >= 0 && x.status < 4) ++by_status[x.status];
+        if (x.status >= 0 && x.status < kStatuses) ++by_status[x.status];
         bool differs = false;
         if (x.status != y.status) ++statuses, differs = true;
         if (x.reasons != y.reasons) ++reasons, differs = true;
         for (int k = 0; k < kValues; ++k) {
+            if (k >= kModel && !std::isnan(x.v[k]))
+                ++(k < kModel + kGeometry ? set_geometry : set_plane);
             if (std::isnan(x.v[k]) && std::isnan(y.v[k])) continue;
             if (std::memcmp(&x.v[k], &y.v[k], sizeof(float)) == 0) continue;
             const std::int64_t d = std::isnan(x.v[k]) || std::isnan(y.v[k])
                                        ? INT64_MAX
                                        : std::llabs(ordinal(x.v[k]) - ordinal(y.v[k]));
             worst = std::max(worst, d);
-            ++values, ++by_value[k], differs = true;
+            ++differing_values, ++by_value[k], differs = true;
         }
         if (differs) ++differing_records;
     }
     std::printf("records %ld (ok %ld, rejected %ld, sun below horizon %ld, zenith out of range "
-                "%ld)\n",
-                records, by_status[0], by_status[1], by_status[2], by_status[3]);
+                "%ld, invalid plane %ld)\n",
+                records, by_status[0], by_status[1], by_status[2], by_status[3], by_status[4]);
+    std::printf("geometry values set %ld, plane values set %ld\n", set_geometry, set_plane);
     std::printf("records differing %ld\nvalues differing %ld\nlargest distance %lld "
                 "ulp\nstatuses differing %ld\nreasons differing %ld\n",
-                differing_records, values, static_cast<long long>(worst), statuses, reasons);
+                differing_records, differing_values, static_cast<long long>(worst), statuses,
+                reasons);
     for (int k = 0; k < kValues; ++k)
-        if (by_value[k] > 0) std::printf("  %s: %ld\n", k == 0 ? "z" : q[k - 1].name, by_value[k]);
+        if (by_value[k] > 0) std::printf("  %s: %ld\n", q[k].name, by_value[k]);
     const bool within =
         statuses == 0 && reasons == 0 && worst <= max_ulps && differing_records <= max_records;
     if (!within)
         std::printf("above the bound of %ld ulp in at most %ld records\n", max_ulps, max_records);
     return within ? 0 : 1;
+}
+
+// The sun's times of `count` pseudo-random days at pseudo-random sites, polar ones included:
+// per day the daylight (int32) and noon, sunrise and sunset (doubles, NaN where there is none).
+int sun_times(std::size_t count, const char *path) {
+    std::FILE *f = std::fopen(path, "wb");
+    if (f == nullptr) {
+        std::perror(path);
+        return 2;
+    }
+    Random r;
+    for (std::size_t i = 0; i < count; ++i) {
+        clearsky::Site site;
+        site.latitude = r.in(-90, 90);
+        site.longitude = r.in(-180, 180);
+        site.elevation = r.chance(0.5) ? 0 : r.in(0, 5);
+        site.zone = std::round(r.in(-12, 12) * 4) / 4;
+        site.utc = r.chance(0.2);
+        const int year = 1900 + r.pick(200), month = 1 + r.pick(12), day = 1 + r.pick(28);
+        const clearsky::SunTimes t = clearsky::sun_times(site, year, month, day);
+        const std::int32_t daylight = static_cast<std::int32_t>(t.daylight);
+        const double v[3] = {t.noon, t.sunrise, t.sunset};
+        put(f, &daylight, sizeof daylight);
+        put(f, v, sizeof v);
+    }
+    return std::fclose(f) == 0 ? 0 : 2;
+}
+
+// Days whose daylight differs, or one of whose times differs in any bit; the largest
+// difference of a time [s]. Exit 1 when any differs by more than `max_seconds`.
+int sun_times_compare(const char *a_path, const char *b_path, double max_seconds) {
+    std::FILE *a = std::fopen(a_path, "rb");
+    std::FILE *b = std::fopen(b_path, "rb");
+    if (a == nullptr || b == nullptr) {
+        std::perror(a == nullptr ? a_path : b_path);
+        return 2;
+    }
+    long days = 0, daylight = 0, differing = 0, polar = 0;
+    double worst = 0; // [s]
+    for (;;) {
+        std::int32_t da = 0, db = 0;
+        double va[3], vb[3];
+        const bool more_a =
+            std::fread(&da, sizeof da, 1, a) == 1 && std::fread(va, sizeof va, 1, a) == 1;
+        const bool more_b =
+            std::fread(&db, sizeof db, 1, b) == 1 && std::fread(vb, sizeof vb, 1, b) == 1;
+        if (more_a != more_b) {
+            std::fprintf(stderr, "the files hold different numbers of days\n");
+            return 2;
+        }
+        if (!more_a) break;
+        ++days;
+        if (da != 0) ++polar;
+        if (da != db) ++daylight;
+        bool differs = false;
+        for (int k = 0; k < 3; ++k) {
+            if (std::memcmp(&va[k], &vb[k], sizeof(double)) == 0) continue;
+            differs = true;
+            const double d =
+                std::isnan(va[k]) != std::isnan(vb[k]) ? INFINITY : std::fabs(va[k] - vb[k]) * 3600;
+            worst = std::max(worst, d);
+        }
+        if (differs) ++differing;
+    }
+    std::printf("days %ld (polar day or night %ld)\ndaylight differing %ld\ndays with a time "
+                "differing %ld\nlargest difference %.3g s\n",
+                days, polar, daylight, differing, worst);
+    return daylight == 0 && worst <= max_seconds ? 0 : 1;
+}
+
+int sun(char **argv) {
+    clearsky::Site site;
+    site.latitude = std::strtof(argv[0], nullptr);
+    site.longitude = std::strtof(argv[1], nullptr);
+    site.elevation = std::strtof(argv[2], nullptr);
+    site.zone = std::strtof(argv[3], nullptr);
+    const clearsky::SunTimes t =
+        clearsky::sun_times(site, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    std::printf("%d %.17g %.17g %.17g\n", static_cast<int>(t.daylight), t.noon, t.sunrise,
+                t.sunset);
+    return 0;
 }
 
 // One day at 1-minute steps at a mid-latitude site, as the page computes it.
@@ -307,11 +444,19 @@ int main(int argc, char **argv) {
         return compare(argv[2], argv[3], max_ulps, max_records);
     }
     if (argc == 3 && std::strcmp(argv[1], "day") == 0) return day(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "sun-times") == 0)
+        return sun_times(std::strtoull(argv[2], nullptr, 10), argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "sun-times-compare") == 0)
+        return sun_times_compare(argv[2], argv[3], argc >= 5 ? std::atof(argv[4]) : 0);
+    if (argc == 9 && std::strcmp(argv[1], "sun") == 0) return sun(argv + 2);
     if (argc == 4 && std::strcmp(argv[1], "libm") == 0)
         return libm(std::strtoull(argv[2], nullptr, 10), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "libm-compare") == 0)
         return libm_compare(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: equality_study evaluate N FILE | compare A B [--max-ulps U] "
-                         "[--max-records R] | day REPEATS | libm N FILE | libm-compare A B\n");
+    std::fprintf(stderr,
+                 "usage: equality_study evaluate N FILE | compare A B [--max-ulps U] "
+                 "[--max-records R] | sun-times N FILE | sun-times-compare A B [SECONDS] | sun "
+                 "LAT LON ELEV ZONE YEAR MONTH DAY | day REPEATS | libm N FILE | "
+                 "libm-compare A B\n");
     return 2;
 }

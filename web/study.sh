@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The equality study in full: the same 1,000,000 pseudo-random records through the native
 # library, its WebAssembly build under node, and the native library with the WebAssembly
-# build's mathematical functions (musl's); then those functions alone, on 1,000,000 arguments
+# build's mathematical functions (musl's); the sun's times of as many days; then those
+# functions alone, on 1,000,000 arguments
 # each, as doubles.
 #   study.sh BUILD WEB_BUILD [RECORDS]
 set -euo pipefail
@@ -18,11 +19,14 @@ for kind in native musl wasm; do
   esac
   "${run[@]}" evaluate "$records" "$dir/$kind.bin"
   "${run[@]}" libm "$records" "$dir/$kind-libm.bin"
+  "${run[@]}" sun-times "$records" "$dir/$kind-sun.bin"
 done
 echo "== records: native (glibc) against WebAssembly (musl)"
 "$native" compare "$dir/native.bin" "$dir/wasm.bin" || true
 echo "== records: native with musl's functions against WebAssembly"
 "$native" compare "$dir/musl.bin" "$dir/wasm.bin" || true
+echo "== sun times: native (glibc) against WebAssembly (musl)"
+"$native" sun-times-compare "$dir/native-sun.bin" "$dir/wasm-sun.bin" || true
 echo "== doubles of the functions: native (glibc) against WebAssembly (musl)"
 "$native" libm-compare "$dir/native-libm.bin" "$dir/wasm-libm.bin"
 echo "== doubles of the functions: native with musl's functions against WebAssembly"
