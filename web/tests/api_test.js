@@ -1,9 +1,10 @@
 // The page's JavaScript: the interface over the WebAssembly module against clearsky-batch on
-// the same records, and the page's own arithmetic (numbers read and written, totals, sunrise
-// and sunset) against values worked out by hand.
+// the same records, the sun's times against the native library's, and the page's own
+// arithmetic (numbers read and written, totals, sunrise and sunset) against values worked out
+// by hand.
 //
 //   SITE_DIR=build-web/site CLEARSKY_BATCH=build/clearsky-batch CLEARSKY_BIN=build/clearsky \
-//     node --test api_test.js
+//     CLEARSKY_STUDY=build/web/equality_study node --test api_test.js
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
@@ -28,14 +29,17 @@ function batch(options, text) {
   return rows.map((r) => Object.fromEntries(r.split(",").map((c, k) => [names[k], c])));
 }
 
-// Every result of `out` written as the table program writes it, against its table.
+// Every result of `out` written as the table program writes it, against its table. Without
+// the geometry's or the plane's columns the table writes no zenith angle for a record that is
+// not modelled; with them, every value that is known.
 function assertSameAsBatch(calc, out, rows, zGiven) {
   assert.equal(out.count, rows.length);
+  const geometry = rows.length > 0 && ("azimuth" in rows[0] || "aoi" in rows[0]);
   for (let i = 0; i < rows.length; i++) {
-    const ok = out.status[i] === Clearsky.OK;
+    const written = geometry || out.status[i] === Clearsky.OK;
     for (const name of calc.resultFields) {
       if (!(name in rows[i]) || (name === "z" && zGiven)) continue;
-      assert.equal(ok ? Day.formatFixed(out[name][i], 6) : "", rows[i][name], `row ${i} ${name}`);
+      assert.equal(written ? Day.formatFixed(out[name][i], 6) : "", rows[i][name], `row ${i} ${name}`);
     }
     assert.equal(out.statusText(i), rows[i].status, `row ${i} status`);
   }
@@ -73,15 +77,55 @@ test("the interface gives the table program's values", async (t) => {
     assert.deepEqual([...out.status], [0, 1, 1, 0]);
   });
 
-  await t.test("a day at 15-minute steps in universal time", () => {
-    const out = calc.day({ latitude: 52.2, longitude: 0.12, utc: true, turbidity: "aod550" },
-      { year: 2026, month: 9, day: 1, stepMinutes: 15, aod: f(0.12), w: f(2.1), p: 0 });
-    const csv = Day.csv(out, { year: 2026, month: 9, day: 1 }, 0, calc.resultFields);
-    const input = "time\n" + csv.trimEnd().split("\n").slice(1).map((l) => l.split(",")[0]).join("\n") + "\n";
-    const expected = execFileSync(process.env.CLEARSKY_BATCH, ["--latitude", "52.2", "--longitude", "0.12",
-      "--set", "aod550=0.12", "--set", "w=2.1"], { input }).toString();
-    assert.equal(csv, expected);
-    assert.equal(out.count, 96);
+  await t.test("a day at 15-minute steps in universal time, horizontal and on a plane", () => {
+    const cases = [ // the run's plane, and the table program's options for it
+      [{}, []],
+      [{ plane: { tilt: 35, azimuth: 160 }, transposition: "perez" },
+        ["--tilt", "35", "--surface-azimuth", "160", "--transposition", "perez"]],
+    ];
+    for (const [plane, options] of cases) {
+      const run = Object.assign({ latitude: 52.2, longitude: 0.12, utc: true, turbidity: "aod550" }, plane);
+      const out = calc.day(run, { year: 2026, month: 9, day: 1, stepMinutes: 15, aod: f(0.12), w: f(2.1), p: 0 });
+      const fields = calc.resultFields.filter((_, k) => calc.resultGroups[k] !== "plane" || run.plane);
+      const csv = Day.csv(out, { year: 2026, month: 9, day: 1 }, 0, fields);
+      const input = "time\n" + csv.trimEnd().split("\n").slice(1).map((l) => l.split(",")[0]).join("\n") + "\n";
+      const expected = execFileSync(process.env.CLEARSKY_BATCH, ["--latitude", "52.2", "--longitude", "0.12",
+        "--set", "aod550=0.12", "--set", "w=2.1", "--geometry", ...options], { input }).toString();
+      assert.equal(csv, expected, options.join(" "));
+      assert.equal(out.count, 96);
+    }
+  });
+
+  await t.test("a tilted plane by each sky model, with the sun's geometry", () => {
+    // Morning, noon, a sun behind the plane, night, and a rejected record.
+    const hours = ["07:10", "12:00", "18:40", "23:00", "12:00"], beta = ["0.1", "0.05", "0.2", "0.1", "-0.1"];
+    const hour = hours.map((h) => Number(h.slice(0, 2)) + Number(h.slice(3)) / 60);
+    for (const sky of ["isotropic", "haydavies", "perez"]) {
+      const run = { latitude: 36.84, longitude: -2.46, elevation: 0.02, zone: 2, sun: "date",
+        plane: { tilt: f(40.5), azimuth: 120 }, transposition: sky };
+      const out = calc.evaluate(run, { year: 2026, month: 6, day: 21, hour: Float32Array.from(hour),
+        beta: beta.map(Day.parseFloat32), w: 1.5, rog: 0.3 });
+      const csv = "time,beta\n" + hours.map((h, i) => `2026-06-21T${h},${beta[i]}`).join("\n") + "\n";
+      const rows = batch(["--latitude", "36.84", "--longitude", "-2.46", "--elevation", "0.02", "--zone", "2",
+        "--set", "w=1.5", "--set", "rog=0.3", "--tilt", "40.5", "--surface-azimuth", "120",
+        "--transposition", sky, "--geometry"], csv);
+      assertSameAsBatch(calc, out, rows);
+      assert.deepEqual([...out.status], [0, 0, 0, 2, 1], sky);
+      assert.ok(out.aoi[2] > 90 && out.poa_direct[2] === 0 && out.poa_sky_diffuse[2] > 0, "the sun behind the plane");
+      assert.ok(out.poa_global[1] > 0 && Number.isNaN(out.poa_global[3]) && out.aoi[3] > 90, sky);
+    }
+  });
+
+  await t.test("an invalid plane gives the table program's status", () => {
+    const cases = [[200, 180, "200", "180"], [30, NaN, "30", "nan"], [-1, 400, "-1", "400"]];
+    for (const [tilt, azimuth, tiltText, azimuthText] of cases) {
+      const out = calc.evaluate({ sun: "date", plane: { tilt, azimuth } }, { hour: 12, beta: 0.1, w: 1 });
+      const rows = batch(["--set", "w=1", "--geometry"],
+        `time,beta,tilt,surface_azimuth\n2008-01-01T12:00,0.1,${tiltText},${azimuthText}\n`);
+      assertSameAsBatch(calc, out, rows);
+      assert.equal(out.status[0], Clearsky.INVALID_PLANE);
+      assert.match(out.statusText(0), /^invalid plane: surface (tilt|azimuth) /);
+    }
   });
 
   await t.test("the console's report of the same records", () => {
@@ -103,8 +147,10 @@ test("the interface gives the table program's values", async (t) => {
     // The report's value lines, in the order of the results: z, then the ten quantities.
     const values = [...report.matchAll(/^[A-Za-z0-9 ]+: +(-?[0-9.]+)/gm)].map((m) => m[1]);
     assert.equal(values.length, 11 * records.length);
+    const reported = calc.resultFields.filter((_, k) => calc.resultGroups[k] === "result");
+    assert.equal(reported.length, 11);
     records.forEach((_, i) => {
-      calc.resultFields.forEach((name, k) => {
+      reported.forEach((name, k) => {
         assert.equal(Day.formatFixed(out[name][i], 6), values[11 * i + k], `record ${i} ${name}`);
       });
     });
@@ -117,6 +163,33 @@ test("the interface gives the table program's values", async (t) => {
     assert.throws(() => calc.day({}, { stepMinutes: 7 }), /divide a day/);
     assert.equal(calc.evaluate({}, { z: [] }).count, 0);
   });
+});
+
+test("sunrise, solar noon and sunset are the native library's", async () => {
+  const calc = await Clearsky.load();
+  const cases = [ // latitude, longitude, elevation [km], zone, date, the sun's state
+    [36.84, -2.46, 0.02, 2, [2026, 6, 21], "rises and sets"],
+    [-33.87, 151.21, 0.04, 11, [2026, 1, 5], "rises and sets"],
+    [69.65, 18.96, 0.01, 2, [2026, 6, 21], "up all day"],
+    [69.65, 18.96, 0.01, 1, [2026, 12, 21], "down all day"],
+    [69.65, 18.96, 0.01, 2, [2026, 5, 18], "rises and sets"], // the polar day begins: no sunset
+    [69.65, 18.96, 0.01, 2, [2026, 7, 25], "rises and sets"], // it ends: no sunrise, a sunset after 24 h
+    [69.65, 18.96, 0.01, -10, [2026, 5, 16], "rises and sets"], // a sunrise before 0 h
+  ];
+  for (const [latitude, longitude, elevation, zone, [year, month, day], state] of cases) {
+    const label = `${latitude} ${longitude} ${year}-${month}-${day}`;
+    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, elevation, zone,
+      year, month, day].map(String)).toString().trim().split(" ");
+    const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), elevation: f(elevation), zone },
+      { year, month, day });
+    assert.equal(times.state, state, label);
+    assert.equal(times.state, ["rises and sets", "up all day", "down all day"][Number(native[0])], label);
+    ["noon", "sunrise", "sunset"].forEach((name, k) => {
+      const hours = Number(native[k + 1]); // "nan" reads as NaN
+      assert.ok(Object.is(times.hours[name], hours), `${label} ${name}: ${times.hours[name]} against ${hours}`);
+      assert.equal(times[name], Number.isNaN(hours) ? null : Math.round(hours * 60), `${label} ${name}`);
+    });
+  }
 });
 
 test("decimal text rounds once to a float, as strtof rounds it", () => {
