@@ -1,18 +1,20 @@
 """The page in a real browser: Debian's chromium, headless, driven through chromedriver.
 
-The page is opened from file:// as a user opens it. The test types a site, a date and an
-atmosphere, and checks what the page shows against clearsky-batch on the same inputs: the
-downloaded CSV byte for byte, the hourly table, the daily totals and sunrise and sunset
-worked out here from the table program's minutes. Then it checks that the plot is drawn and
-follows an input, that bad values give a message and no NaN, that the address reproduces the
-view, and it takes a screenshot.
+The page is opened from file:// as a user opens it. The test types a site, a date, an
+atmosphere and a tilted plane, and checks what the page shows against clearsky-batch on the
+same inputs: the downloaded CSV byte for byte, the hourly table and the daily totals worked
+out here from the table program's minutes, and sunrise, solar noon and sunset against the
+native library's (the equality study's `sun`). Then it checks that the plot is drawn and
+follows an input, that the plane can be left out, that bad values give a message and no NaN,
+that the address reproduces the view, and it takes a screenshot.
 
-    browser_test.py SITE_DIR CLEARSKY_BATCH [--screenshot PNG]
+    browser_test.py SITE_DIR CLEARSKY_BATCH [--study EQUALITY_STUDY] [--screenshot PNG]
 """
 import argparse
 import csv
 import io
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -32,10 +34,12 @@ ARGS = None
 SITE = {"latitude": "40.015", "longitude": "-105.27", "elevation": "1655", "zone": "-7"}
 DATE = "2026-03-20"
 ATMOSPHERE = {"aerosol": "0.08", "t": "12", "rh": "40", "uo": "0.31", "p": "840", "rog": "0.25"}
+PLANE = {"tilt": "27.5", "azimuth": "165", "transposition": "perez"}
 
 
-def batch_day(step, site=SITE, atmosphere=ATMOSPHERE, date=DATE, turbidity="beta"):
-    """clearsky-batch's table of the day at `step` minutes, as text."""
+def batch_day(step, site=SITE, atmosphere=ATMOSPHERE, date=DATE, turbidity="beta", plane=PLANE):
+    """clearsky-batch's table of the day at `step` minutes with the geometry's columns (and
+    the plane's, unless `plane` is None), as text."""
     zone = float(site["zone"])
     sign = "-" if zone < 0 else "+"
     offset = "%s%02d:%02d" % (sign, int(abs(zone)), round(abs(zone) * 60) % 60)
@@ -46,6 +50,10 @@ def batch_day(step, site=SITE, atmosphere=ATMOSPHERE, date=DATE, turbidity="beta
                "--set", "%s=%s" % (turbidity, atmosphere["aerosol"])]
     for name in ("t", "rh", "uo", "p", "rog"):
         options += ["--set", "%s=%s" % (name, atmosphere[name])]
+    options.append("--geometry")
+    if plane:
+        options += ["--tilt", plane["tilt"], "--surface-azimuth", plane["azimuth"],
+                    "--transposition", plane["transposition"]]
     done = subprocess.run([ARGS.batch] + options, input="\n".join(rows) + "\n",
                           capture_output=True, text=True, check=True)
     return done.stdout
@@ -53,6 +61,30 @@ def batch_day(step, site=SITE, atmosphere=ATMOSPHERE, date=DATE, turbidity="beta
 
 def table(text):
     return list(csv.DictReader(io.StringIO(text)))
+
+
+def clock(minute):
+    """Minutes after midnight as the page writes them, with the day when it is another."""
+    day = " the day before" if minute < 0 else " the day after" if minute >= 1440 else ""
+    return "%02d:%02d%s" % (minute % 1440 // 60, minute % 60, day)
+
+
+def sun_text(site, date):
+    """What the page says of the sun's times, from the native library's times of the day."""
+    y, m, d = date.split("-")
+    out = subprocess.run([ARGS.study, "sun", site["latitude"], site["longitude"],
+                          site["elevation"] + "e-3", site["zone"], y, m, d],
+                         capture_output=True, text=True, check=True).stdout.split()
+    daylight = int(out[0])
+    noon, sunrise, sunset = (None if v == "nan" else math.floor(float(v) * 60 + 0.5)
+                             for v in out[1:])
+    if daylight == 1:
+        return "The sun stays above the horizon all day; solar noon %s." % clock(noon)
+    if daylight == 2:
+        return "The sun stays below the horizon all day; solar noon %s." % clock(noon)
+    rise = "Sunrise " + clock(sunrise) if sunrise is not None else "No sunrise"
+    set_ = "sunset " + clock(sunset) if sunset is not None else "no sunset"
+    return "%s, solar noon %s, %s (local time, to the minute)." % (rise, clock(noon), set_)
 
 
 class Page(unittest.TestCase):
@@ -87,6 +119,11 @@ class Page(unittest.TestCase):
     def choose(self, element_id, value):
         Select(self.driver.find_element(By.ID, element_id)).select_by_value(value)
 
+    def check(self, element_id, on):
+        box = self.driver.find_element(By.ID, element_id)
+        if box.is_selected() != on:
+            box.click()
+
     def set_date(self, value):
         # A date field's keys follow the browser's locale; its value is set as a script does.
         self.driver.execute_script(
@@ -102,6 +139,10 @@ class Page(unittest.TestCase):
         self.choose("water", "temperature_humidity")
         for k, v in ATMOSPHERE.items():
             self.type(k, v)
+        self.check("tilted", True)
+        self.type("tilt", PLANE["tilt"])
+        self.type("azimuth", PLANE["azimuth"])
+        self.choose("transposition", PLANE["transposition"])
 
     def text(self, element_id):
         return self.driver.find_element(By.ID, element_id).text
@@ -116,6 +157,10 @@ class Page(unittest.TestCase):
     def plot_path(self, series):
         return self.driver.find_element(
             By.CSS_SELECTOR, "#plot path[data-series='%s']" % series).get_attribute("d")
+
+    def plot_series(self):
+        return [p.get_attribute("data-series")
+                for p in self.driver.find_elements(By.CSS_SELECTOR, "#plot path[data-series]")]
 
     def download(self, step):
         self.choose("step", str(step))
@@ -152,8 +197,8 @@ class Page(unittest.TestCase):
             cells = [c.text for c in row.find_elements(By.TAG_NAME, "td")]
             expected = minutes[60 * hour]
             self.assertEqual(cells[0], "%02d:00" % hour)
-            self.assertEqual(cells[5], expected["status"])
-            for cell, name in zip(cells[2:5], ("DNI", "Dif", "Glo")):
+            self.assertEqual(cells[6], expected["status"])
+            for cell, name in zip(cells[2:6], ("DNI", "Dif", "Glo", "poa_global")):
                 if expected["status"] == "ok":
                     self.assertAlmostEqual(float(cell), float(expected[name]), delta=0.05 + 1e-6)
                 else:
@@ -161,15 +206,36 @@ class Page(unittest.TestCase):
 
         # The daily totals: every minute's value over one minute [kWh/m2].
         shown = self.totals()
-        for name in ("Glo", "DNI", "Dif"):
+        for name in ("Glo", "DNI", "Dif", "poa_global"):
             total = sum(float(r[name]) for r in minutes if r["status"] == "ok") / 60 / 1000
             self.assertAlmostEqual(float(shown[name]), total, delta=0.005 + 1e-9, msg=name)
         self.assertGreater(float(shown["Glo"]), 3)
+        # At the equinox a plane tilted towards the south gets more than the horizontal.
+        self.assertGreater(float(shown["poa_global"]), float(shown["Glo"]) + 0.3)
 
-        # Sunrise and sunset: the first and last minute with the sun up.
-        up = [m for m, r in enumerate(minutes) if r["status"] != "sun below horizon"]
-        self.assertEqual(self.text("suntimes"), "Sunrise %02d:%02d, sunset %02d:%02d (local time, to the minute)."
-                         % (up[0] // 60, up[0] % 60, up[-1] // 60, up[-1] % 60))
+        # Sunrise, solar noon and sunset: the library's, to the minute; the sun is up at the
+        # table program's first and last minutes of daylight, near them.
+        self.assertEqual(self.text("suntimes"), sun_text(SITE, DATE))
+        self.assertRegex(self.text("suntimes"), r"^Sunrise 06:\d\d, solar noon 12:\d\d, sunset 18:\d\d ")
+
+    def test_the_plane_can_be_left_out(self):
+        self.enter_day()
+        self.assertEqual(self.plot_series(), ["Glo", "DNI", "Dif", "poa_global"])
+        self.check("tilted", False)
+        self.assertEqual(self.messages(), "")
+        self.assertEqual(self.plot_series(), ["Glo", "DNI", "Dif"])
+        self.assertNotIn("poa_global", self.totals())
+        header = self.driver.find_elements(By.CSS_SELECTOR, "#hourly thead th")
+        self.assertEqual([h.text.split()[0] for h in header if h.is_displayed()],
+                         ["time", "zenith", "DNI", "DHI", "GHI", "status"])
+        self.assertEqual(len(self.driver.find_elements(
+            By.CSS_SELECTOR, "#hourly tbody tr:first-child td")), 6)
+        self.assertFalse(self.driver.find_element(By.ID, "tilt").is_enabled())
+        self.assertEqual(self.download(15), batch_day(15, plane=None))
+        # A link keeps the plane left out.
+        self.open(self.driver.current_url)
+        self.assertFalse(self.driver.find_element(By.ID, "tilted").is_selected())
+        self.assertEqual(self.plot_series(), ["Glo", "DNI", "Dif"])
 
     def test_no_request_leaves_the_page_files(self):
         self.driver.get_log("performance")  # what came before
@@ -207,6 +273,10 @@ class Page(unittest.TestCase):
             ("aerosol", "", "AOD at 550 nm is empty.", {"turbidity": "aod550"}),
             ("zone", "2.1", "Time zone 2.1 h is not a whole number of quarter hours.", {}),
             ("uo", "abc", "Ozone “abc” is not a number.", {}),
+            ("tilt", "200", "Tilt 200° lies outside 0 to 180°.", {}),
+            ("tilt", "-5", "Tilt -5° lies outside 0 to 180°.", {}),
+            ("azimuth", "", "Azimuth is empty.", {}),
+            ("azimuth", "361", "Azimuth 361° lies outside 0 to 360°.", {}),
         ]
         self.enter_day()
         good = self.totals()
@@ -222,7 +292,7 @@ class Page(unittest.TestCase):
                 self.assertEqual(set(self.totals().values()), {"–"})
                 self.assertIn("no modelled values", self.text("plot"))
                 self.assertEqual(self.text("suntimes"), "–")
-                self.type(field, ATMOSPHERE.get(field, SITE.get(field)))
+                self.type(field, ATMOSPHERE.get(field, SITE.get(field, PLANE.get(field))))
                 self.choose("turbidity", "beta")
                 self.assertEqual(self.messages(), "")
                 self.assertEqual(self.totals(), good)
@@ -244,17 +314,22 @@ class Page(unittest.TestCase):
         self.assertEqual(self.driver.find_element(By.ID, "latitude").get_attribute("value"), "69.65")
         # The clock of the site's time zone on that day: Central European Summer Time.
         self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "2")
-        self.assertEqual(self.text("suntimes"), "The sun stays above the horizon all day.")
+        self.assertEqual(self.text("suntimes"), sun_text(
+            {"latitude": "69.65", "longitude": "18.96", "elevation": "10", "zone": "2"}, "2026-06-21"))
+        self.assertTrue(self.text("suntimes").startswith("The sun stays above the horizon all day;"))
         self.assert_no_nan()
 
     def test_screenshot(self):
         if not ARGS.screenshot:
             self.skipTest("no --screenshot given")
-        self.open(self.url + "#latitude=36.84&longitude=-2.46&elevation=20&date=2026-06-21"
-                  "&zone=2&turbidity=aod550&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=5")
+        self.open(self.url + "#latitude=36.84&longitude=-2.46&elevation=20&date=2026-03-20"
+                  "&zone=1&turbidity=aod550&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=5"
+                  "&tilted=1&tilt=30&azimuth=180&transposition=perez")
         self.choose("example", "0")  # the same site, by name
         self.driver.set_window_size(1200, 1000)
-        self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "2")
+        # Central European Time: summer time begins nine days later.
+        self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "1")
+        self.assertEqual(self.plot_series(), ["Glo", "DNI", "Dif", "poa_global"])
         self.assertEqual(self.messages(), "")
         self.driver.save_screenshot(ARGS.screenshot)
         self.assertGreater(os.path.getsize(ARGS.screenshot), 10000)
@@ -265,7 +340,11 @@ if __name__ == "__main__":
     parser.add_argument("site")
     parser.add_argument("batch")
     parser.add_argument("--screenshot")
+    parser.add_argument("--study", help="the native equality study (default: web/equality_study "
+                        "beside the table program)")
     ARGS, rest = parser.parse_known_args()
+    if not ARGS.study:
+        ARGS.study = os.path.join(os.path.dirname(os.path.abspath(ARGS.batch)), "web", "equality_study")
     if not os.path.exists(os.path.join(ARGS.site, "clearsky-wasm.js")):
         sys.exit("%s/clearsky-wasm.js: not built; make web builds it" % ARGS.site)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
