@@ -19,9 +19,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web", "tests"))
 import chromium  # noqa: E402
 
-# The records of `equality_study day`: Almeria on 21 June 2026, summer time, AOD 0.1 at 550 nm.
+# The records of `equality_study day`: Almeria on 21 June 2026, summer time, AOD 0.1 at 550 nm,
+# horizontal (no plane).
 STATE = ("latitude=36.84&longitude=-2.46&elevation=20&date=2026-06-21&zone=2&turbidity=aod550"
-         "&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=1")
+         "&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=1&tilted=0")
 
 MEASURE = """
 const page = window.clearskyPage, calc = page.calc;
