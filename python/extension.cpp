@@ -21,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -399,8 +400,9 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status): a float32 array of shape (11, *shape), the zenith angle and the
-// ten results in the order of kValueNames, and an array of `shape` of status texts (str).
+// Returns (values, status, texts): a float32 array of shape (11, *shape), the zenith angle and
+// the ten results in the order of kValueNames; an int32 array of `shape`, each record's status
+// as an index into `texts`, a list of the status texts (str) that the records have.
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads) {
@@ -495,24 +497,28 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
     }
 
-    // The status texts: one shared str for each fixed text, one of its own for each rejected
-    // record.
-    const py::str texts[] = {py::str("ok"), py::str("rejected"), py::str("sun below horizon"),
-                             py::str("zenith out of range")};
-    py::array status(py::dtype("O"), shape);
-    PyObject **cells = static_cast<PyObject **>(status.mutable_data());
-    for (std::size_t j = 0; j < job.count; ++j) {
-        PyObject *text = texts[std::min<std::size_t>(codes[j], 3)].ptr();
-        Py_INCREF(text);
-        Py_XDECREF(cells[j]);
-        cells[j] = text;
-    }
+    // The statuses as codes into a list of texts: the three fixed texts first, then one
+    // text for each distinct set of causes of a rejected record.
+    py::list texts;
+    texts.append(py::str("ok"));
+    texts.append(py::str("sun below horizon"));
+    texts.append(py::str("zenith out of range"));
+    py::array_t<std::int32_t> status(shape);
+    std::int32_t *cells = status.mutable_data();
+    constexpr std::int32_t kFixed[] = {0, -1, 1, 2}; // by Status: ok, rejected, sun, zenith
+    for (std::size_t j = 0; j < job.count; ++j)
+        cells[j] = kFixed[std::min<std::size_t>(codes[j], 3)];
+    std::unordered_map<std::string, std::int32_t> rejected;
     for (const auto &r : reasons) {
-        py::str text("rejected: " + r.second);
-        Py_XDECREF(cells[r.first]);
-        cells[r.first] = text.release().ptr();
+        const std::string text = "rejected: " + r.second;
+        auto found = rejected.find(text);
+        if (found == rejected.end()) {
+            found = rejected.emplace(text, static_cast<std::int32_t>(py::len(texts))).first;
+            texts.append(py::str(text));
+        }
+        cells[r.first] = found->second;
     }
-    return py::make_tuple(values, status);
+    return py::make_tuple(values, status, texts);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 import datetime
 import operator
+import warnings
 
 import numpy as np
 import pandas as pd
 
 from . import _clearsky
+from ._inputs import InputWarning, check_site, numeric, replacements, wrap_longitude
 
 #: Result names, in the order of the console's report, with the library's names.
 OUTPUTS = (
@@ -40,26 +42,32 @@ UNITS = {
 
 _FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 
-# Times that nanoseconds since 1970 can hold.
+# The results that are irradiances (or illuminances): 0 at night with the pvlib conventions,
+# and never below 0 there.
+_IRRADIANCES = ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_illuminance", "beam_par",
+                "diffuse_par", "global_par")
+
+# Times that nanoseconds since 1970 hold on whole days, for every unit of numpy's datetime64
+# (the last day, 2262-04-11, ends before midnight).
 _FIRST_TIME = np.datetime64("1678-01-01", "D")
 _LAST_TIME = np.datetime64("2262-04-11", "D")
+_FIRST_NS = _FIRST_TIME.astype("datetime64[ns]").astype(np.int64)
+_LAST_NS = _LAST_TIME.astype("datetime64[ns]").astype(np.int64)
+_TIME_RANGE = "times must lie from 1678-01-01 to 2262-04-10"
+
+_ON_INVALID = ("warn", "raise", "ignore", "nan")
+_CONVENTIONS = ("exact", "pvlib")
+
+# Threads a call may ask for, as clearsky-batch --jobs.
+_MOST_THREADS = 4096
 
 
-def _numeric(name, value):
-    """`value` as a float32 or float64 array (other numbers converted without loss)."""
-    a = np.asarray(value)
-    kind = a.dtype.kind
-    if kind not in "iuf":
-        raise TypeError(
-            f"{name} must be a number or an array of numbers, not dtype {a.dtype}"
-        )
-    if kind in "iu":
-        return a.astype(np.float64)
-    if a.dtype.itemsize not in (4, 8):
-        return a.astype(np.float32)
-    if not a.dtype.isnative:
-        return a.astype(a.dtype.newbyteorder("="))
-    return a
+def _check_time_range(ns_or_days):
+    """Raises ValueError when a time lies outside the range that every unit of times holds."""
+    days = ns_or_days.astype("datetime64[D]")
+    valid = ~np.isnat(days)
+    if valid.any() and (days[valid].min() < _FIRST_TIME or days[valid].max() >= _LAST_TIME):
+        raise ValueError(_TIME_RANGE)
 
 
 def _times_ns(times):
@@ -74,9 +82,14 @@ def _times_ns(times):
     elif isinstance(times, pd.DatetimeIndex):
         index = times
     elif isinstance(times, (pd.Timestamp, datetime.datetime)):
+        if times is pd.NaT:
+            raise ValueError("times hold NaT (not a time)")
         times = pd.DatetimeIndex([times])[0:1]
         times = times.tz_convert("UTC").tz_localize(None) if times.tz else times
-        return np.asarray(times, dtype="datetime64[ns]").view(np.int64).reshape(()), None
+        ns = np.asarray(times, dtype="datetime64[ns]").view(np.int64)
+        if ns[0] < _FIRST_NS or ns[0] >= _LAST_NS:
+            raise ValueError(_TIME_RANGE)
+        return ns.reshape(()), None
 
     if isinstance(times, pd.DatetimeIndex):
         if times.tz is not None:
@@ -86,20 +99,33 @@ def _times_ns(times):
         a = np.asarray(times)
         if a.dtype.kind != "M":
             raise TypeError(
-                "times must be a pandas DatetimeIndex or Series of times or numpy "
-                f"datetime64 values, not dtype {a.dtype}"
+                "times must be a pandas DatetimeIndex or Series of times, numpy datetime64 "
+                f"values, a datetime or a pandas Timestamp, not dtype {a.dtype}"
             )
-        if np.datetime_data(a.dtype)[0] != "ns" and a.size:
-            days = a.astype("datetime64[D]")
-            valid = ~np.isnat(days)
-            if valid.any() and (
-                days[valid].min() < _FIRST_TIME or days[valid].max() >= _LAST_TIME
-            ):
-                raise ValueError("times must lie between 1678 and 2262")
+        if a.size:
+            _check_time_range(a)
         ns = a.astype("datetime64[ns]", copy=False)
     if np.isnat(ns).any():
         raise ValueError("times hold NaT (not a time)")
-    return ns.view(np.int64), index
+    ns = ns.view(np.int64)
+    if ns.size and (ns.min() < _FIRST_NS or ns.max() >= _LAST_NS):
+        raise ValueError(_TIME_RANGE)
+    return ns, index
+
+
+def _broadcast_shape(shapes):
+    """The shape that `shapes` broadcast to by numpy's rules, or None when they do not; worked
+    out on the lengths alone, so that a shape of more elements than an array can hold is
+    named as such rather than as one that does not broadcast."""
+    shapes = [tuple(s) for s in shapes]
+    ndim = max((len(s) for s in shapes), default=0)
+    out = []
+    for d in range(ndim):
+        lengths = {s[d - ndim + len(s)] for s in shapes if d - ndim + len(s) >= 0} - {1}
+        if len(lengths) > 1:
+            return None
+        out.append(lengths.pop() if lengths else 1)
+    return tuple(out)
 
 
 def _pick(what, **given):
@@ -138,6 +164,8 @@ def irradiance(
     pressure=None,
     albedo=None,
     threads=None,
+    on_invalid="warn",
+    conventions="exact",
 ):
     """Clear-sky irradiance, illuminance and PAR of the two-band model.
 
@@ -248,13 +276,25 @@ def irradiance(
     >>> float(r["ghi"])
     888.1177978515625
     """
+    if on_invalid not in _ON_INVALID:
+        raise ValueError(f"on_invalid must be one of {', '.join(map(repr, _ON_INVALID))}, "
+                         f"not {on_invalid!r}")
+    if conventions not in _CONVENTIONS:
+        raise ValueError(f"conventions must be 'exact' or 'pvlib', not {conventions!r}")
+    pvlib = conventions == "pvlib"
+
     inputs = {}  # record field: array
     names = {}  # record field: the argument that gave it
+    given = {}  # record field: the values as given, before a change of unit or a wrap
+    masks = {}  # argument: its missing elements
     index = None
 
     def put(field, name, value):
-        inputs[field] = _numeric(name, value)
+        inputs[field], mask = numeric(name, value, index)
+        given[field] = inputs[field]
         names[field] = name
+        if mask is not None:
+            masks[name] = mask
 
     zname, z = _pick("zenith angle", zenith=zenith, apparent_zenith=apparent_zenith)
     if times is not None and z is not None:
@@ -300,8 +340,12 @@ def irradiance(
     if ename == "altitude":
         put("elevation_m", "altitude", evalue)
         inputs["elevation_m"] = inputs["elevation_m"].astype(np.float64)
+        km = (inputs["elevation_m"] / 1000.0).astype(np.float32)
+        check_site("altitude", given["elevation_m"], km, masks.get("altitude"))
     elif ename == "elevation":
         put("elevation", "elevation", evalue)
+        check_site("elevation", given["elevation"], inputs["elevation"].astype(np.float32),
+                   masks.get("elevation"))
 
     for field, (name, value) in {
         "alfa1": _pick("exponent below 0.7 um", alpha1=alpha1, alfa1=alfa1),
@@ -320,46 +364,124 @@ def irradiance(
     ):
         if value is not None:
             put(field, name, value)
+    if "latitude" in inputs:
+        check_site("latitude", given["latitude"], inputs["latitude"].astype(np.float32),
+                   masks.get("latitude"))
+    if "longitude" in inputs:
+        inputs["longitude"] = wrap_longitude(inputs["longitude"])
+        check_site("longitude", given["longitude"], inputs["longitude"],
+                   masks.get("longitude"))
+    if pvlib and "p" in inputs:
+        inputs["p"] = inputs["p"].astype(np.float64) / 100.0  # Pa to hPa
 
     if no2 is None:
         no2 = 0.0002
     else:
-        a = _numeric("no2", no2)
+        a, mask = numeric("no2", no2)
         if a.ndim != 0:
             raise ValueError("no2 must be one number for the whole call")
+        if mask is not None:
+            raise ValueError("no2 is missing (masked or NA)")
         no2 = float(a)
+    given["no2"] = np.float64(no2)
+    names["no2"] = "no2"
 
     if threads is None:
         threads = 0
     else:
         threads = operator.index(threads)
-        if threads < 0:
-            raise ValueError("threads must be None or 0 (every core) or a positive number")
+        if not 0 <= threads <= _MOST_THREADS:
+            raise ValueError(f"threads must be None, 0 (every core) or 1 to {_MOST_THREADS}, "
+                             f"not {threads}")
 
-    try:
-        shape = np.broadcast_shapes(*(a.shape for a in inputs.values()))
-    except ValueError:
-        shapes = ", ".join(f"{names[k]} {a.shape}" for k, a in inputs.items() if a.ndim)
-        raise ValueError(f"the inputs do not broadcast to one shape: {shapes}") from None
+    shapes = {names[k]: a.shape for k, a in inputs.items()}
+    shapes.update((name, m.shape) for name, m in masks.items())
+    listed = ", ".join(f"{name} {s}" for name, s in shapes.items() if len(s))
+    shape = _broadcast_shape(shapes.values())
+    if shape is None:
+        raise ValueError(f"the inputs do not broadcast to one shape: {listed}")
+    count = int(np.prod(shape, dtype=object))
+    if count * 4 * (len(OUTPUTS) + 2) >= 2**63:
+        raise ValueError(f"the inputs broadcast to shape {shape}, {count} records, more than "
+                         f"an array can hold: {listed}")
+    if index is not None and shape != (len(index),):
+        raise ValueError(
+            f"with pandas times the inputs must broadcast to the times' length "
+            f"{len(index)}, not to {shape}; give numpy datetime64 times for a grid"
+        )
     views = {k: np.broadcast_to(a, shape) for k, a in inputs.items()}
 
-    values, status = _clearsky.evaluate(
-        list(shape), views, sun, water, "beta" if tname == "beta" else tname,
-        45.0, 0.0, 0.0, no2, threads,
-    )
+    try:
+        values, codes, texts = _clearsky.evaluate(
+            list(shape), views, sun, water, "beta" if tname == "beta" else tname,
+            45.0, 0.0, 0.0, no2, threads,
+        )
+    except MemoryError:
+        raise MemoryError(f"no memory for the results of {count} records, the inputs' "
+                          f"broadcast shape {shape}: {listed}") from None
+    texts = list(texts)
+
+    def status_of(where, text):
+        """Gives the records where `where` holds the status `text`."""
+        if where.any():
+            if text not in texts:
+                texts.append(text)
+            codes[where] = texts.index(text)
+
+    spoilt = np.zeros(shape, dtype=bool)  # records whose values become NaN
+
+    # Missing elements: the record is not modelled.
+    if masks:
+        order = list(masks)
+        which = np.zeros(shape, dtype=np.uint32)
+        for k, name in enumerate(order):
+            which |= np.broadcast_to(masks[name], shape).astype(np.uint32) << np.uint32(k)
+        for combination in np.unique(which[which != 0]):
+            missing = [name for k, name in enumerate(order) if combination >> k & 1]
+            status_of(which == combination, "missing: " + ", ".join(missing))
+        spoilt |= which != 0
+    return _finish(values, codes, texts, status_of, spoilt, index, shape, given, names,
+                   on_invalid, pvlib)
+
+
+def _finish(values, codes, texts, status_of, spoilt, index, shape, given, names, on_invalid,
+            pvlib):
+    """The results of `irradiance` from the values and statuses of the records."""
+    notes = []  # what the call's warning says
     result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
-    result["status"] = status
+    if spoilt.any():
+        for name, _ in OUTPUTS:
+            result[name][spoilt] = np.nan
+
+    if pvlib:
+        ok = codes == 0
+        night = codes == texts.index("sun below horizon")
+        clipped = np.zeros(shape, dtype=bool)
+        for name in _IRRADIANCES:
+            v = result[name].astype(np.float64)
+            below = ok & (v < 0)
+            clipped |= below
+            v[below | (night & ~spoilt)] = 0.0
+            result[name] = v
+        for name in ("zenith", "tau550", "taua"):
+            result[name] = result[name].astype(np.float64)
+        n = int(clipped.sum())
+        if n:
+            notes.append(f"a negative irradiance clipped at 0 in {n} record{'s' * (n > 1)}")
+
+    if on_invalid != "ignore" and notes:
+        warnings.warn(InputWarning("; ".join(notes)), stacklevel=3)
 
     if index is not None:
-        if shape != (len(index),):
-            raise ValueError(
-                f"with pandas times the inputs must broadcast to the times' length "
-                f"{len(index)}, not to {shape}; give numpy datetime64 times for a grid"
-            )
-        # the values' block as the frame's own, without a copy
-        order = [_FIELD_INDEX[field] for _, field in OUTPUTS]
-        frame = pd.DataFrame(values[order].T if order != sorted(order) else values.T,
-                             index=index, columns=[name for name, _ in OUTPUTS], copy=False)
-        frame["status"] = status
+        columns = [name for name, _ in OUTPUTS]
+        if pvlib:
+            frame = pd.DataFrame({name: result[name] for name in columns}, index=index)
+        else:
+            # the values' block as the frame's own, without a copy
+            order = [_FIELD_INDEX[field] for _, field in OUTPUTS]
+            block = values[order].T if order != sorted(order) else values.T
+            frame = pd.DataFrame(block, index=index, columns=columns, copy=False)
+        frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
         return frame
+    result["status"] = np.asarray(texts, dtype=object)[codes.ravel()].reshape(shape)
     return result
