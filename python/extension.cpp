@@ -322,7 +322,10 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
                 for (int k = 0; k < kValues; ++k)
                     job.out[k][j] = r.*kValueMembers[k];
             } else {
-                for (int k = 0; k < kValues; ++k)
+                // The zenith angle as evaluated stays (the library sets it for every status
+                // but rejected): the Python layer shows it or not.
+                job.out[0][j] = r.z;
+                for (int k = 1; k < kValues; ++k)
                     job.out[k][j] = nan;
             }
             if (r.status == clearsky::Status::rejected) reasons.emplace_back(j, r.reasons);
@@ -400,8 +403,9 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status, texts): a float32 array of shape (11, *shape), the zenith angle and
-// the ten results in the order of kValueNames; an int32 array of `shape`, each record's status
+// Returns (values, status, texts): a float32 array of shape (11, *shape), the zenith angle (set
+// unless the record is rejected) and the ten results (NaN unless it is modelled) in the order
+// of kValueNames; an int32 array of `shape`, each record's status
 // as an index into `texts`, a list of the status texts (str) that the records have.
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,

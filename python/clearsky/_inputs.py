@@ -226,3 +226,16 @@ def replacements(replaced, input_names, given, pascal=False):
             if not left.any():
                 break
     return parts
+
+
+def warn(text):
+    """Issues an InputWarning for the caller of the package: the first frame outside it."""
+    import os
+    import sys
+    import warnings
+
+    here = os.path.dirname(os.path.abspath(__file__)) + os.sep
+    level, frame = 1, sys._getframe(1)
+    while frame is not None and frame.f_code.co_filename.startswith(here):
+        frame, level = frame.f_back, level + 1
+    warnings.warn(InputWarning(text), stacklevel=level)

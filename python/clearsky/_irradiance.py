@@ -2,13 +2,12 @@
 
 import datetime
 import operator
-import warnings
 
 import numpy as np
 import pandas as pd
 
 from . import _clearsky
-from ._inputs import InputWarning, check_site, numeric, replacements, wrap_longitude
+from ._inputs import check_site, numeric, replacements, warn, wrap_longitude
 
 #: Result names, in the order of the console's report, with the library's names.
 OUTPUTS = (
@@ -449,6 +448,9 @@ def _finish(values, codes, texts, status_of, spoilt, index, shape, given, names,
     """The results of `irradiance` from the values and statuses of the records."""
     notes = []  # what the call's warning says
     result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
+    if not pvlib:
+        # The zenith angle as the table program gives it: only for a record modelled.
+        result["zenith"][codes != 0] = np.nan
     if spoilt.any():
         for name, _ in OUTPUTS:
             result[name][spoilt] = np.nan
@@ -470,7 +472,7 @@ def _finish(values, codes, texts, status_of, spoilt, index, shape, given, names,
             notes.append(f"a negative irradiance clipped at 0 in {n} record{'s' * (n > 1)}")
 
     if on_invalid != "ignore" and notes:
-        warnings.warn(InputWarning("; ".join(notes)), stacklevel=3)
+        warn("; ".join(notes))
 
     if index is not None:
         columns = [name for name, _ in OUTPUTS]
@@ -485,3 +487,50 @@ def _finish(values, codes, texts, status_of, spoilt, index, shape, given, names,
         return frame
     result["status"] = np.asarray(texts, dtype=object)[codes.ravel()].reshape(shape)
     return result
+
+
+def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **kwargs):
+    """Clear-sky GHI, DNI and DHI in pvlib's conventions, as a DataFrame shaped like the one
+    of ``pvlib.location.Location(latitude, longitude, altitude=altitude).get_clearsky(times)``.
+
+    The call is :func:`irradiance` with ``conventions="pvlib"``: ``pressure`` in Pa, results
+    in float64, 0 at night (the sun below the horizon) and never below 0 (a negative value of
+    the model at a low sun is clipped at 0, counted in the call's warning).
+
+    Parameters
+    ----------
+    times : pandas.DatetimeIndex, or times that make one
+        Times of the records (times without a zone are taken as UT).
+    latitude, longitude : float or array_like
+        Site latitude and longitude [degrees], north and east positive.
+    altitude : float or array_like, default 0
+        Site elevation above sea level [m].
+    pressure : float or array_like, optional
+        Station pressure [Pa]; missing: estimated from the site's elevation and latitude.
+    **kwargs
+        The other arguments of :func:`irradiance`: the turbidity (``beta``, ``aod500`` or
+        ``aod550``), the water vapour (``precipitable_water`` [cm], or ``temp_air`` and
+        ``relative_humidity``), ``ozone``, ``albedo``, ``on_invalid``, ``threads`` and so on.
+
+    Returns
+    -------
+    pandas.DataFrame
+        Columns ``ghi``, ``dni`` and ``dhi`` [W/m^2], float64, indexed like ``times``; NaN
+        where the record is not modelled (rejected, or missing or invalid inputs).
+
+    Examples
+    --------
+    >>> import pandas as pd, clearsky
+    >>> times = pd.date_range("2008-06-21", periods=24, freq="h", tz="Europe/Madrid")
+    >>> cs = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, aod550=0.1,
+    ...                              precipitable_water=1.5, pressure=93900)
+    >>> list(cs.columns), cs.dtypes.unique().tolist(), float(cs.ghi.min())
+    (['ghi', 'dni', 'dhi'], [dtype('float64')], 0.0)
+    """
+    if "conventions" in kwargs:
+        raise TypeError("pvlib_clearsky() takes no conventions: they are pvlib's")
+    if not isinstance(times, (pd.DatetimeIndex, pd.Series)):
+        times = pd.DatetimeIndex([times] if np.ndim(times) == 0 else np.ravel(times))
+    frame = irradiance(times, latitude=latitude, longitude=longitude, altitude=altitude,
+                       pressure=pressure, conventions="pvlib", **kwargs)
+    return frame[["ghi", "dni", "dhi"]]

@@ -1,0 +1,252 @@
+"""What clearsky.irradiance makes of its inputs: missing elements (masked and nullable arrays),
+pandas series aligned on the times, scalar times, the site's ranges and the longitudes east
+of 180, the status as a Categorical, the pvlib conventions, and the messages of bad calls."""
+
+import datetime
+import warnings
+
+import numpy as np
+import pandas as pd
+import pytest
+import xarray as xr
+
+import clearsky
+
+BASE = dict(zenith=30, beta=0.1, precipitable_water=1.5, pressure=1013.25)
+SUN = dict(beta=0.1, precipitable_water=1.5)
+TIMES = pd.date_range("2008-06-21T04:00", periods=9, freq="2h", tz="UTC")
+UT = TIMES.tz_localize(None).to_numpy()  # the same times as numpy datetime64
+
+
+def bits(a):
+    return np.asarray(a, dtype=np.float32).view(np.uint32)
+
+
+def same_values(a, b):
+    for name, _ in clearsky.OUTPUTS:
+        assert np.array_equal(bits(a[name]), bits(b[name])), name
+    assert list(np.ravel(a["status"])) == list(np.ravel(b["status"]))
+
+
+# --- missing elements ---------------------------------------------------------------------
+
+@pytest.mark.parametrize("beta, missing", [
+    (np.ma.masked_array([0.1, 0.9, -5], mask=[0, 1, 1]), [False, True, True]),
+    (pd.array([0.1, None, -5], dtype="Float32"), [False, True, False]),
+    (pd.array([0.1, None, -5], dtype="Float64"), [False, True, False]),
+    (pd.Series([0.1, 0.9, -5], dtype="Float32"), [False, False, False]),
+])
+def test_missing_elements_give_nan_and_a_status_saying_so(beta, missing):
+    r = clearsky.irradiance(zenith=[30, 40, 50], beta=beta, precipitable_water=1.5)
+    for k in range(3):
+        if missing[k]:
+            assert r["status"][k] == "missing: beta"
+            assert all(np.isnan(r[name][k]) for name, _ in clearsky.OUTPUTS)
+        else:
+            one = clearsky.irradiance(zenith=[30, 40, 50][k], beta=float(np.asarray(beta)[k]),
+                                      precipitable_water=1.5)
+            same_values({n: np.ravel(v)[k] for n, v in r.items()}, one)
+
+
+def test_missing_elements_of_several_inputs_and_the_site():
+    # a masked latitude out of range is not read, so it is no error
+    r = clearsky.irradiance(
+        TIMES[:4], latitude=np.ma.masked_array([40, 95, 40, 40], mask=[0, 1, 0, 1]),
+        ozone=pd.Series([0.3, 0.3, None, None], index=TIMES[:4], dtype="Float64"), **SUN)
+    assert list(r["status"][1:]) == ["missing: latitude", "missing: ozone",
+                                     "missing: latitude, ozone"]
+    assert np.isnan(r["ghi"][1:]).all()
+    # integers with NA, and a nullable array without NA is an array like any other
+    z = clearsky.irradiance(zenith=pd.array([30, None], dtype="Int64"), **SUN)
+    assert list(z["status"]) == ["ok", "missing: zenith"]
+    same_values(clearsky.irradiance(zenith=pd.array([30, 60], dtype="Int64"), **SUN),
+                clearsky.irradiance(zenith=np.array([30, 60]), **SUN))
+
+
+# --- pandas alignment, scalar times, the status -------------------------------------------
+
+def test_series_are_aligned_on_the_index_of_the_times():
+    beta = pd.Series(np.linspace(0.05, 0.4, 9), index=TIMES)
+    ordered = clearsky.irradiance(TIMES, beta=beta, precipitable_water=1.5)
+    shuffled = clearsky.irradiance(TIMES, beta=beta.iloc[::-1], precipitable_water=1.5)
+    as_array = clearsky.irradiance(TIMES, beta=beta.to_numpy(), precipitable_water=1.5)
+    for r in (shuffled, as_array):
+        same_values(ordered, r)
+    # a Series of times gives its own index
+    labelled = pd.Series(TIMES, index=list("abcdefghi"))
+    by_label = clearsky.irradiance(labelled, beta=pd.Series(beta.to_numpy()[::-1],
+                                                            index=list("ihgfedcba")),
+                                   precipitable_water=1.5)
+    assert list(by_label.index) == list("abcdefghi")
+    same_values(ordered, by_label)
+
+
+@pytest.mark.parametrize("index", [
+    pd.RangeIndex(9),  # positions, not the times
+    TIMES + pd.Timedelta("1h"),
+    TIMES.tz_localize(None),  # the same clock readings without their zone
+    TIMES[:8].append(TIMES[:1]),  # a label twice
+])
+def test_a_series_on_another_index_is_an_error(index):
+    with pytest.raises(ValueError, match="the index of beta differs from the index of times"):
+        clearsky.irradiance(TIMES, beta=pd.Series(0.1, index=index), precipitable_water=1.5)
+
+
+@pytest.mark.parametrize("scalar", [
+    datetime.datetime(2008, 6, 21, 10, 30),
+    datetime.datetime(2008, 6, 21, 12, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=2))),
+    pd.Timestamp("2008-06-21T10:30"),
+    pd.Timestamp("2008-06-21T12:30", tz="Europe/Madrid"),
+    np.datetime64("2008-06-21T10:30"),
+    np.datetime64("2008-06-21T10:30:00.000000000"),
+])
+def test_scalar_times(scalar):
+    one = clearsky.irradiance(scalar, latitude=37, longitude=-2.5, **SUN)
+    assert one["ghi"].shape == () and one["status"].shape == ()
+    array = clearsky.irradiance(np.array(["2008-06-21T10:30"], "datetime64[s]"), latitude=37,
+                                longitude=-2.5, **SUN)
+    same_values(one, {k: v[0] for k, v in array.items()})
+
+
+def test_status_is_a_categorical_with_the_texts_of_the_records():
+    frame = clearsky.irradiance(TIMES, beta=[0.1, -0.1, 0.1, -0.2, 0.1, 0.1, 0.1, 0.1, -0.1],
+                                precipitable_water=1.5)
+    assert isinstance(frame["status"].dtype, pd.CategoricalDtype)
+    plain = clearsky.irradiance(UT, beta=[0.1, -0.1, 0.1, -0.2, 0.1, 0.1, 0.1, 0.1, -0.1],
+                                precipitable_water=1.5)
+    assert list(frame["status"]) == list(plain["status"])
+    assert plain["status"].dtype == object
+    assert frame["status"].value_counts()["rejected: beta -0.100000 below 0"] == 2
+    assert "ok" in frame["status"].cat.categories
+
+
+# --- the site -----------------------------------------------------------------------------
+
+@pytest.mark.parametrize("site, message", [
+    (dict(latitude=91), "latitude must be from -90 to 90 degrees, not 91"),
+    (dict(latitude=[10, np.nan]), "latitude must be from -90 to 90 degrees, not nan"),
+    (dict(latitude=[-95, 10, -91]), r"not -95 \(2 values\)"),
+    (dict(longitude=360.5), "longitude must be from -360 to 360 degrees .*, not 360.5"),
+    (dict(longitude=-361), "not -361"),
+    (dict(elevation=667), "elevation must be from -1 to 100 km: is it in metres"),
+    (dict(elevation=-1.5), "elevation must be from -1 to 100 km, not -1.5"),
+    (dict(altitude=100001), "altitude must be from -1000 to 100000 m, not 100001"),
+])
+def test_site_values_out_of_range_are_errors(site, message):
+    with pytest.raises(ValueError, match=message):
+        clearsky.irradiance(TIMES, **site, **SUN)
+
+
+def test_site_values_on_the_bounds_are_kept():
+    r = clearsky.irradiance(UT[:1], latitude=[-90, 90], longitude=[[-360], [180]],
+                            elevation=[[[-1]], [[100]]], **SUN)
+    assert r["status"].shape == (2, 2, 2)
+
+
+def test_longitudes_east_of_180_are_the_same_meridians_west():
+    east = np.array([180.0, 210.0, 275.3, 359.99, 360.0])
+    west = east.astype(np.float32) - np.float32(360)  # exact in float32
+    for lon in (east, east.astype(np.float32), list(east)):
+        wrapped = clearsky.irradiance(UT, latitude=30, longitude=np.reshape(lon, (-1, 1)),
+                                      **SUN)
+        direct = clearsky.irradiance(UT, latitude=30, longitude=np.where(
+            east > 180, west, np.float32(180)).reshape(-1, 1), **SUN)
+        same_values(wrapped, direct)
+    # a cell at 210 degrees is at its own night, not at Greenwich's day
+    noon = clearsky.irradiance(np.datetime64("2008-06-21T12:00"), latitude=20, longitude=210,
+                               **SUN)
+    assert noon["status"] == "sun below horizon"
+
+
+# --- the pvlib conventions ----------------------------------------------------------------
+
+def test_pvlib_conventions_pa_float64_zeros_at_night():
+    times = pd.date_range("2008-06-21", periods=48, freq="30min", tz="Europe/Madrid")
+    site = dict(latitude=40.4, longitude=-3.7, altitude=667)
+    exact = clearsky.irradiance(times, pressure=939.0, aod550=0.1, precipitable_water=1.5,
+                                **site)
+    pv = clearsky.irradiance(times, pressure=93900.0, aod550=0.1, precipitable_water=1.5,
+                             conventions="pvlib", **site)
+    night = exact["status"] == "sun below horizon"
+    assert night.sum() > 10 and (exact["status"][~night] == "ok").all()
+    for name, _ in clearsky.OUTPUTS:
+        assert pv[name].dtype == np.float64, name
+    for name in ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_par", "global_par"):
+        assert (pv[name][night] == 0).all(), name
+        np.testing.assert_array_equal(pv[name][~night], exact[name][~night].astype(np.float64))
+    # the geometry is set at night too
+    np.testing.assert_array_equal(pv["zenith"][~night], exact["zenith"][~night].astype(np.float64))
+    assert np.isnan(exact["zenith"][night]).all() and (pv["zenith"][night] > 90).all()
+
+    frame = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, pressure=93900.0, aod550=0.1,
+                                    precipitable_water=1.5)
+    assert list(frame.columns) == ["ghi", "dni", "dhi"] and frame.index.equals(times)
+    pd.testing.assert_frame_equal(frame, pv[["ghi", "dni", "dhi"]])
+    # the daily mean counts the night as no light
+    assert frame["ghi"].mean() == pytest.approx(exact["ghi"].fillna(0).mean(), rel=1e-6)
+
+
+def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
+    # a low sun in a turbid atmosphere drives the model's diffuse values below 0
+    z = np.linspace(84, 90, 61)
+    exact = clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5)
+    negative = np.zeros(z.shape, bool)
+    for name in ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_illuminance", "beam_par",
+                 "diffuse_par", "global_par"):
+        negative |= exact[name] < 0
+    assert negative.sum() > 5
+    with pytest.warns(clearsky.InputWarning,
+                      match=f"negative irradiance clipped at 0 in {negative.sum()} records"):
+        pv = clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5,
+                                 conventions="pvlib")
+    for name in ("dni", "dhi", "ghi", "global_par"):
+        v = exact[name].astype(np.float64)
+        np.testing.assert_array_equal(pv[name], np.where(v < 0, 0.0, v))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5, conventions="pvlib",
+                            on_invalid="ignore")
+
+
+# --- messages -----------------------------------------------------------------------------
+
+@pytest.mark.parametrize("kwargs, error, message", [
+    (dict(threads=2**31), ValueError, "threads must be None, 0 .* or 1 to 4096, not 2147483648"),
+    (dict(zenith=np.broadcast_to(np.float32(30), (2**33, 1)),
+          beta=np.broadcast_to(0.1, (2**33,))), ValueError,
+     r"broadcast to shape \(8589934592, 8589934592\), .* more than an array can hold: zenith"),
+    (dict(zenith=np.broadcast_to(np.float32(30), (2**45,))), MemoryError,
+     r"no memory for the results of 35184372088832 records.*zenith \(35184372088832,\)"),
+    (dict(zenith=None, times=np.array(["1677-09-22"], "datetime64[ns]")), ValueError,
+     "times must lie from 1678-01-01 to 2262-04-10"),
+    (dict(zenith=None, times=pd.DatetimeIndex(["2262-04-11T00:00"])), ValueError,
+     "times must lie from 1678-01-01 to 2262-04-10"),
+    (dict(zenith=None, times=pd.Timestamp("1677-12-31T23:59")), ValueError,
+     "times must lie from 1678-01-01"),
+    (dict(beta=pd.array([True, False])), TypeError, "beta must be a number"),
+    (dict(no2=np.ma.masked_array(0.1, mask=True)), ValueError, "no2 is missing"),
+    (dict(on_invalid="drop"), ValueError, "on_invalid must be one of 'warn', 'raise'"),
+    (dict(conventions="pv"), ValueError, "conventions must be 'exact' or 'pvlib'"),
+])
+def test_bad_calls_name_the_argument(kwargs, error, message):
+    with pytest.raises(error, match=message):
+        clearsky.irradiance(**{**BASE, **kwargs})
+
+
+@pytest.mark.parametrize("chunks, message", [
+    ({"latitude": 0}, r"chunks\['latitude'\] must be a whole number of elements from 1 up, not 0"),
+    ({"latitude": -1}, "not -1"),
+    ({"latitude": 2.5}, "not 2.5"),
+])
+def test_grid_chunks_must_be_positive_lengths(chunks, message):
+    grid = xr.Dataset(coords={"time": UT, "latitude": [30.0, 40.0]})
+    with pytest.raises(ValueError, match=message):
+        clearsky.irradiance_dataset(grid, chunks=chunks, **SUN)
+
+
+def test_grid_with_an_empty_dimension():
+    grid = xr.Dataset(coords={"time": UT, "latitude": [30.0, 40.0],
+                              "longitude": np.zeros(0)})
+    for ds, chunks in ((grid, {"latitude": 1}), (grid.chunk({"latitude": 1}), None)):
+        sky = clearsky.irradiance_dataset(ds, chunks=chunks, **SUN)
+        assert sky.ghi.shape == (9, 2, 0) and sky.status.shape == (9, 2, 0)
