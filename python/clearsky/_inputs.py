@@ -186,22 +186,24 @@ def _rules(field, pascal):
     return table.get(field, [(_always, "outside its range replaced by its default", None)])
 
 
-def replacements(replaced, input_names, given, pascal=False):
+def replacements(replaced, input_names, lookup, pascal=False):
     """The report of the replaced values: a list of (argument, text), one text for each rule
     that replaced values, such as "pressure 84000 above 1100 hPa replaced by 1013.25 in 8760
     records: is it in Pa?".
 
     `replaced` holds each record's bit set of the replaced fields (bit k: `input_names[k]`);
-    `given` maps the library's name of a field to (the argument, its values as given, its
-    float32 values as the record held them, or None), each broadcast to the records' shape."""
+    `lookup(field)` gives, for the library's name of a field, the argument that gave it, its
+    values as given and its float32 values as the record held them (or None), each broadcast
+    to the records' shape."""
     parts = []
     flat = np.ravel(replaced)
+    present = int(np.bitwise_or.reduce(flat)) if flat.size else 0
     for bit, field in enumerate(input_names):
+        if not present >> bit & 1:
+            continue
         hit = (flat & np.uint32(1 << bit)) != 0
         count = int(hit.sum())
-        if not count:
-            continue
-        argument, shown, stored = given.get(field, (field, None, None))
+        argument, shown, stored = lookup(field)
         shown_hit = None if shown is None else np.ravel(shown)[hit]
         stored_hit = None if stored is None else np.ravel(stored)[hit]
         left = np.ones(count, dtype=bool)
@@ -215,14 +217,14 @@ def replacements(replaced, input_names, given, pascal=False):
                 continue
             left &= ~now
             line = argument
+            g = None
             if shown_hit is not None:
                 g = float(shown_hit[np.flatnonzero(now)[0]])
                 line += f" {number(g)}"
-                if hint is not None and hint[0](g):
-                    text = f"{text} in {n} record{'s' if n > 1 else ''}: {hint[1]}"
-                    parts.append((argument, f"{line} {text}"))
-                    continue
-            parts.append((argument, f"{line} {text} in {n} record{'s' if n > 1 else ''}"))
+            line += f" {text} in {n} record{'s' * (n > 1)}"
+            if hint is not None and g is not None and hint[0](g):
+                line += f": {hint[1]}"
+            parts.append((argument, line))
             if not left.any():
                 break
     return parts

@@ -55,6 +55,15 @@ _LAST_NS = _LAST_TIME.astype("datetime64[ns]").astype(np.int64)
 _TIME_RANGE = "times must lie from 1678-01-01 to 2262-04-10"
 
 _ON_INVALID = ("warn", "raise", "ignore", "nan")
+
+# The library's name of each record field that the Python layer fills (the keys of the
+# extension's inputs).
+_LIBRARY_FIELD = {
+    "z": "z", "beta": "beta", "aod": "beta", "uo": "uo", "alfa1": "alfa1", "alfa2": "alfa2",
+    "pi01": "pi01", "pi02": "pi02", "w": "w", "t": "t", "rh": "rh", "p": "p", "rog": "rog",
+    "latitude": "latitude", "longitude": "longitude", "elevation": "elevation",
+    "elevation_m": "elevation", "no2": "no2",
+}
 _CONVENTIONS = ("exact", "pvlib")
 
 # Threads a call may ask for, as clearsky-batch --jobs.
@@ -173,15 +182,18 @@ def irradiance(
     for the same single-precision inputs every value is the same float32 number. Inputs are
     held in single precision, as the console holds them: float64 values are rounded to
     float32 once, on entry (integers are converted to float64 first). Out-of-range values
-    get the console's rules: most are replaced silently by a default or a limit, a few make
-    the record ``rejected`` (see ``status``).
+    get the console's rules: most are replaced by a default or a limit, which ``on_invalid``
+    reports, a few make the record ``rejected`` (see ``status``). Site values out of range
+    are errors, as in ``clearsky-batch``.
 
     The array arguments broadcast against each other by numpy's rules; scalars hold for
-    every record.
+    every record. Masked elements of a numpy masked array and NA of a pandas nullable array
+    are missing: their records are not modelled. With pandas ``times``, a pandas Series
+    argument is aligned on the index of the times.
 
     Parameters
     ----------
-    times : pandas.DatetimeIndex, pandas.Series, numpy.datetime64 array or scalar, optional
+    times : pandas.DatetimeIndex or Series, numpy.datetime64 array or scalar, datetime, or pandas.Timestamp, optional
         Times of the records; the sun's position is derived from them and the site. Times
         with a time zone are converted to universal time (UT); times without one are taken
         as UT. Each becomes year, month, day and the hour of the day in UT (seconds of the
@@ -191,16 +203,19 @@ def irradiance(
         Solar zenith angle [degrees], used as given (no refraction is added); either name.
         Outside 0 to 90 the record is not modelled.
     latitude : array_like, default 45
-        Site latitude [degrees], north positive, -90 to 90 (outside: 45).
+        Site latitude [degrees], north positive, -90 to 90 (outside, or NaN: ValueError).
     longitude : array_like, default 0
-        Site longitude [degrees], east positive, -360 to 180 (outside: 0).
+        Site longitude [degrees], east positive, -360 to 360 (outside, or NaN: ValueError).
+        Above 180 up to 360 a longitude is the same meridian as that value less 360, which
+        the record takes (exactly, on the float32 value): 210 is -150.
     altitude : array_like, optional
         Site elevation above sea level [m]. The model holds kilometres: each value becomes
         the float32 nearest to ``altitude / 1000``, the same float32 that ``clearsky-batch
         --elevation`` reads from that number of km written in decimals (20 m gives exactly
         what ``--elevation 0.02`` gives).
     elevation : array_like, optional
-        Site elevation above sea level [km], the model's own unit, -1 to 100 (outside: 0).
+        Site elevation above sea level [km], the model's own unit, -1 to 100 (outside:
+        ValueError; ``altitude`` likewise from -1000 to 100000 m).
         Give ``altitude`` or ``elevation``, not both; neither: 0.
     beta : array_like, optional
         Angstrom turbidity coefficient at 1 um [-]; above 1.1 it counts as 1.1, negative
@@ -229,19 +244,35 @@ def irradiance(
         position. A temperature at or below -70 or above 70, or a derived water above 10
         cm, rejects the record. Give ``precipitable_water`` or both of these.
     pressure : array_like, optional
-        Station pressure [hPa] (not Pa as in pvlib). Missing or below 100: estimated from
-        the site's elevation and latitude; above 1100: 1013.25.
+        Station pressure [hPa] (with ``conventions="pvlib"``: Pa). Missing or 0: estimated
+        from the site's elevation and latitude; below 100 likewise, and above 1100: 1013.25,
+        both reported by ``on_invalid``.
     albedo : array_like, default 0.2
         Regional ground albedo [-]; below 0: 0.2, above 1: 1.
     threads : int, optional
         Threads to compute on; None or 0: one per core. The results do not depend on it.
         The GIL is released while the records are computed.
+    on_invalid : {"warn", "raise", "ignore", "nan"}, default "warn"
+        What becomes of the values that the console's rules replace by a default or a limit
+        (an ozone of 330, a pressure of 84000, an albedo of 20, ...). ``"warn"``: one
+        :class:`clearsky.InputWarning` for the call, naming each replaced argument with its
+        first replaced value, the rule and the number of records ("pressure 84000 above 1100
+        hPa replaced by 1013.25 in 8760 records: is it in Pa?"); the values are those of
+        the replaced inputs, as the console gives them. ``"raise"``: ValueError with the
+        same text. ``"ignore"``: the console's values without a word. ``"nan"``: NaN values
+        and the status ``invalid:`` with the arguments (``invalid: pressure``).
+    conventions : {"exact", "pvlib"}, default "exact"
+        ``"exact"``: the console's values as they are (float32, NaN at night, a negative
+        irradiance at a low sun kept). ``"pvlib"``: ``pressure`` in Pa, float64 results,
+        0 for every irradiance, illuminance and PAR at night (the zenith angle still set),
+        and a negative one clipped at 0, counted in the call's warning.
 
     Returns
     -------
     pandas.DataFrame or dict of numpy.ndarray
-        With ``times`` given as pandas, a DataFrame indexed like them; otherwise a dict of
-        arrays of the broadcast shape. Keys (float32; NaN where ``status`` is not ``ok``):
+        With ``times`` given as pandas, a DataFrame indexed like them (``status`` a
+        Categorical); otherwise a dict of arrays of the broadcast shape. Keys (float32, with
+        ``conventions="pvlib"`` float64; NaN where ``status`` is not ``ok``):
 
         - ``zenith``: solar zenith angle as evaluated [degrees] (with ``times``, the
           apparent one, refraction included)
@@ -255,17 +286,23 @@ def irradiance(
           active radiation [W/m^2]
         - ``status`` (str): ``ok``; ``rejected: `` and the causes, as ``clearsky-batch``
           words them (``beta -0.100000 below 0``); ``sun below horizon`` (zenith above 90);
-          ``zenith out of range`` (below 0).
+          ``zenith out of range`` (below 0); ``missing: `` and the arguments with a masked
+          or NA element; ``invalid: `` and the replaced arguments (``on_invalid="nan"``).
 
     Raises
     ------
     TypeError
         An unknown keyword, or an argument that is not numeric (times that are not times).
     ValueError
-        Shapes that do not broadcast; both or neither of ``times`` and a zenith angle; not
-        exactly one of ``beta``, ``aod500``, ``aod550``; no water vapour, or
-        ``precipitable_water`` with ``temp_air``/``relative_humidity``; an array ``no2``;
-        NaT in ``times``; a negative ``threads``.
+        Shapes that do not broadcast, or to more records than an array holds; both or
+        neither of ``times`` and a zenith angle; not exactly one of ``beta``, ``aod500``,
+        ``aod550``; no water vapour, or ``precipitable_water`` with
+        ``temp_air``/``relative_humidity``; an array ``no2``; NaT in ``times``, or times
+        outside 1678-01-01 to 2262-04-10; a site value out of range; a pandas Series on
+        another index than the times'; ``threads`` outside 0 to 4096; a replaced value with
+        ``on_invalid="raise"``.
+    MemoryError
+        No memory for the results.
 
     Examples
     --------
@@ -411,7 +448,7 @@ def irradiance(
     views = {k: np.broadcast_to(a, shape) for k, a in inputs.items()}
 
     try:
-        values, codes, texts = _clearsky.evaluate(
+        values, codes, texts, replaced = _clearsky.evaluate(
             list(shape), views, sun, water, "beta" if tname == "beta" else tname,
             45.0, 0.0, 0.0, no2, threads,
         )
@@ -427,26 +464,65 @@ def irradiance(
                 texts.append(text)
             codes[where] = texts.index(text)
 
+    def by_combination(bits, order, prefix):
+        """Gives each record whose `bits` are set the status `prefix` and the names of
+        `order` whose bits are set."""
+        for combination in np.unique(bits[bits != 0]):
+            listed = [name for k, name in enumerate(order) if int(combination) >> k & 1]
+            status_of(bits == combination, prefix + ", ".join(listed))
+
     spoilt = np.zeros(shape, dtype=bool)  # records whose values become NaN
 
-    # Missing elements: the record is not modelled.
+    # Missing elements: the record is not modelled, and what its hidden values would have
+    # been replaced by does not count.
     if masks:
         order = list(masks)
         which = np.zeros(shape, dtype=np.uint32)
         for k, name in enumerate(order):
             which |= np.broadcast_to(masks[name], shape).astype(np.uint32) << np.uint32(k)
-        for combination in np.unique(which[which != 0]):
-            missing = [name for k, name in enumerate(order) if combination >> k & 1]
-            status_of(which == combination, "missing: " + ", ".join(missing))
+        by_combination(which, order, "missing: ")
         spoilt |= which != 0
-    return _finish(values, codes, texts, status_of, spoilt, index, shape, given, names,
-                   on_invalid, pvlib)
+        replaced[spoilt] = 0
+
+    # Values that the model's rules replaced.
+    notes = []
+    if on_invalid != "ignore" and replaced.any():
+        input_names = _clearsky.INPUT_NAMES
+        argument = {field: names[k] for k, field in _LIBRARY_FIELD.items() if k in names}
+        if tname != "beta":
+            argument["beta"] = f"beta from {tname}"
+
+        def lookup(field):
+            key = next((k for k, f in _LIBRARY_FIELD.items() if f == field and k in names),
+                       None)
+            if key is None:
+                return field, None, None
+            shown = np.broadcast_to(given[key], shape)
+            stored = None
+            if key in views and key != "aod":
+                stored = views[key] if key != "elevation_m" else np.broadcast_to(
+                    (given[key] / 1000.0).astype(np.float32), shape)
+                stored = stored.astype(np.float32)
+            if key == "no2":
+                stored = np.broadcast_to(np.float32(given[key]), shape)
+            return argument[field], shown, stored
+
+        parts = replacements(replaced, input_names, lookup, pascal=pvlib)
+        if on_invalid == "raise":
+            raise ValueError("; ".join(text for _, text in parts))
+        if on_invalid == "nan":
+            # the fields by the arguments that gave them, in the order of the bits
+            order = [argument.get(field, field) for field in input_names]
+            by_combination(replaced, order, "invalid: ")
+            spoilt |= replaced != 0
+        else:
+            notes += [text for _, text in parts]
+    return _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib)
 
 
-def _finish(values, codes, texts, status_of, spoilt, index, shape, given, names, on_invalid,
-            pvlib):
-    """The results of `irradiance` from the values and statuses of the records."""
-    notes = []  # what the call's warning says
+def _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib):
+    """The results of `irradiance` from the values and statuses of the records; `notes` are
+    what the call's warning says."""
     result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
     if not pvlib:
         # The zenith angle as the table program gives it: only for a record modelled.
