@@ -4,10 +4,10 @@
 // against one. After the runs a table gives the ratios and their targets.
 #include "bench_common.h"
 #include "clearsky/clearsky.hpp"
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
 #include "record/cores.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <benchmark/benchmark.h>

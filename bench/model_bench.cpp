@@ -3,9 +3,9 @@
 // time conversion with the sun's position. After the runs a table gives, per case, the
 // model's time over the time of its library calls.
 #include "bench_common.h"
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <benchmark/benchmark.h>

@@ -123,7 +123,8 @@ Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size)
     con_out = out;
     con_err = nullptr; // the answers' messages would only slow the search down
 
-    if (clearsky_main() != 0) __builtin_trap();
+    ModelState ms;
+    if (clearsky_main(ms) != 0) __builtin_trap();
 
     std::fclose(in);
     std::fclose(out);

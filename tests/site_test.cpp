@@ -9,7 +9,7 @@
 // exactly. `%f` shows every bit of these values, so they are compared exactly.
 // `/usr/bin/python3 tests/reference/site_reference.py --check tests/site_test.cpp` works the
 // tables out again (ctest runs it).
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cstring>
@@ -20,7 +20,7 @@ namespace {
 
 class Site : public ::testing::Test {
   protected:
-    void SetUp() override { ms = ModelState{}; }
+    ModelState ms; // the record of the test, at its start values
 
     // The absolute temperature as the main loop forms it from a typed temperature [degC].
     static float tabs_of(float t) { return f32(static_cast<double>(t) + 273.15); }
@@ -95,9 +95,9 @@ TEST_F(Site, PressureEstimateAndWhenItRuns) {
         ms.latit = c.latit;
         ms.p = c.p_typed;
         if (c.proc == Proc::StartUp)
-            calc_press();
+            calc_press(ms);
         else
-            eval_press();
+            eval_press(ms);
         EXPECT_EQ(ms.p, c.p);
         EXPECT_EQ(ms.pcor, c.pcor);
     }
@@ -108,9 +108,9 @@ TEST_F(Site, PressureEstimateAndWhenItRuns) {
 TEST_F(Site, PressureWithinToleranceKeepsEarlierCorrectionTerms) {
     ms.idata = 1;
     ms.latit = 0;
-    calc_press();
+    calc_press(ms);
     ms.latit = 45;
-    calc_press();
+    calc_press(ms);
     EXPECT_EQ(ms.pcor, 1.0f);
     EXPECT_EQ(ms.alati, 45.0f);
     EXPECT_EQ(ms.pcor1, 0.992999971f);
@@ -163,7 +163,7 @@ TEST_F(Site, PrecipitableWaterIntermediates) {
     ms.iwater = 1;
     ms.tabs = tabs_of(15);
     ms.rh = 50;
-    calc_precip_water();
+    calc_precip_water(ms);
     EXPECT_EQ(ms.t0, 2.88150001f);
     EXPECT_EQ(ms.es, 17.0528641f);
     EXPECT_EQ(ms.ev, 8.52643204f);
@@ -196,7 +196,7 @@ TEST_F(Site, PrecipitableWaterCases) {
         ms.iwater = 1;
         ms.tabs = tabs_of(c.t);
         ms.rh = c.rh;
-        calc_precip_water();
+        calc_precip_water(ms);
         EXPECT_EQ(ms.es, c.es);
         EXPECT_EQ(ms.t1, c.t1);
         EXPECT_EQ(ms.hv, c.hv);
@@ -212,7 +212,7 @@ TEST_F(Site, PrecipitableWaterOnlyWhenDerived) {
         ms.tabs = tabs_of(15);
         ms.rh = 50;
         ms.w = 2.5f;
-        calc_precip_water();
+        calc_precip_water(ms);
         EXPECT_EQ(ms.w, 2.5f) << iwater;
         EXPECT_EQ(ms.t0, 0.0f) << iwater;
         EXPECT_EQ(ms.hv, 0.0f) << iwater;
@@ -252,7 +252,7 @@ TEST_F(Site, UniversalTimeAndMidnightCrossings) {
         ms.day = c.day;
         ms.p = 1013.25f;
         ms.tabs = tabs_of(15);
-        conv2univ_time();
+        conv2univ_time(ms);
         EXPECT_EQ(ms.hourut, c.hourut);
         EXPECT_EQ(ms.day, c.day_after);
         EXPECT_EQ(ms.month, 6.0f);
@@ -273,14 +273,14 @@ TEST_F(Site, OnlyAZenithTypedRunSkipsTheSun) {
     ms.hourut = 7;
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
-    conv2univ_time();
+    conv2univ_time(ms);
     EXPECT_EQ(ms.hourut, 7.0f);
     EXPECT_EQ(ms.day, 31.0f);
     EXPECT_EQ(ms.z, 33.0f);
     EXPECT_EQ(ms.radius, 1.0f);
 
     ms.idata = 2;
-    conv2univ_time();
+    conv2univ_time(ms);
     EXPECT_EQ(ms.hourut, 1.5f);
     EXPECT_EQ(ms.z, 148.717346f);
     EXPECT_EQ(ms.radius, 0.983313084f);
@@ -297,7 +297,7 @@ TEST_F(Site, CrossingIntoDayPastMonthEnd) {
     ms.day = 31;
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
-    conv2univ_time();
+    conv2univ_time(ms);
     EXPECT_EQ(ms.day, 32.0f);
     EXPECT_EQ(ms.month, 12.0f);
     EXPECT_EQ(ms.z, 148.717346f);
@@ -406,7 +406,7 @@ TEST_F(Site, SunPosition) {
         ms.longit = c.longit;
         ms.p = c.p;
         ms.tabs = tabs_of(c.t);
-        sunpsa();
+        sunpsa(ms);
         EXPECT_EQ(ms.z, c.z);
         EXPECT_EQ(ms.radius, c.radius);
     }
@@ -434,7 +434,7 @@ TEST_F(Site, JulianDateMovesInQuarterDays) {
         ms.hourut = c.hourut;
         ms.p = 1013.25f;
         ms.tabs = tabs_of(15);
-        sunpsa();
+        sunpsa(ms);
         EXPECT_EQ(ms.z, c.z);
         EXPECT_EQ(ms.radius, c.radius);
     }
@@ -449,7 +449,7 @@ TEST_F(Site, SunWritesOnlyZenithAndRadius) {
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
     const ModelState before = ms;
-    sunpsa();
+    sunpsa(ms);
     ModelState after = ms;
     after.z = before.z;
     after.radius = before.radius;

@@ -6,8 +6,8 @@
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
-#include "dialogue/std_descriptors.h"
 #include "record/cores.h"
+#include "record/std_descriptors.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -90,6 +90,7 @@ struct RowContext {
     long line = 0;      // line on which the current row begins
     std::string status; // the status cell of a row that is not ok
     std::size_t rows = 0, invalid = 0;
+    ModelState &ms; // the record the rows are evaluated on
 };
 
 // Writes the row's first plan.columns cells back as they were read, each followed by a comma
@@ -132,6 +133,7 @@ void count_mismatch(RowContext &rc, std::size_t cells) {
 // Reads the number cells into the record; each one that is not a number is named in the status
 // and in a message.
 void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
+    ModelState &ms = rc.ms;
     for (const CellInput &in : rc.plan.inputs) {
         const std::string_view text = cells[in.column];
         if (parse_float(text, ms.*in.field)) continue;
@@ -147,6 +149,7 @@ void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
 // Reads the time cell, when there is one, into the date and clock time of the record (and, for
 // a time with an offset, the zone it names).
 void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
+    ModelState &ms = rc.ms;
     if (rc.plan.time_column < 0) return;
     const std::string_view text = cells[static_cast<std::size_t>(rc.plan.time_column)];
     IsoTime t;
@@ -172,6 +175,7 @@ void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
 // Writes the result cells of a row evaluated to the end (the zenith angle first when the input
 // has no zenith column), and its status.
 void write_results(RowContext &rc) {
+    const ModelState &ms = rc.ms;
     char *p = rc.out.room((kResultCount + 1) * (kValueRoom + 1) + 3);
     if (!rc.plan.zenith_column) {
         p += format_f(p, ms.z);
@@ -202,6 +206,7 @@ void write_no_results(RowContext &rc) {
 // evaluates a record, then the results or the reason why there are none.
 void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, long line,
                   RowFault fault) {
+    ModelState &ms = rc.ms;
     ++rc.rows;
     rc.line = line;
     rc.status.clear();
@@ -226,21 +231,21 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         return;
     }
 
-    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms.beta, rc.plan.aod_wavelength)) {
+    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms, ms.beta, rc.plan.aod_wavelength)) {
         // The optical depth was read into beta.
         rc.status = "rejected: ";
         append_aod_reason(rc.status, rc.plan.aod_name, ms.beta);
         write_no_results(rc);
         return;
     }
-    const RecordOutcome outcome = run_record();
+    const RecordOutcome outcome = run_record(ms);
     switch (outcome) {
     case RecordOutcome::ok:
         write_results(rc);
         return;
     case RecordOutcome::rejected:
         rc.status = "rejected: ";
-        append_rejection_reasons(rc.status);
+        append_rejection_reasons(ms, rc.status);
         break;
     case RecordOutcome::sun_below_horizon:
     case RecordOutcome::zenith_out_of_range:
@@ -256,7 +261,8 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     // Room for the rows as they were read; the buffer grows to the chunk's output once and keeps
     // that size when the chunk is used again.
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
-    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0};
+    ModelState ms;
+    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, ms};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
     chunk.rows += context.rows;

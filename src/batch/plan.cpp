@@ -158,7 +158,8 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // The start-up of the console run that asks, with every record, the zenith angle or the
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
-    start_run(derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
+    ModelState &ms = plan.start;
+    start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
               settings.altit, settings.zone, settings.un);
 
     // The values of every record: a cell of the row, or the same typed value in every row.
@@ -183,7 +184,6 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     std::sort(plan.inputs.begin(), plan.inputs.end(),
               [](const CellInput &a, const CellInput &b) { return a.column < b.column; });
 
-    plan.start = ms;
     plan.time_column = time_column;
     plan.columns = header.size();
     plan.zenith_column = column[Z] >= 0;

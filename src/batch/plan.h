@@ -3,7 +3,7 @@
 // configuration, and every row is then evaluated as the console evaluates one record.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 #include <cstddef>
 #include <string>

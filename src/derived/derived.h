@@ -1,10 +1,12 @@
 // Outputs derived from the band irradiances.
 #pragma once
 
+#include "record/model_state.h"
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void broadband();   // broadband aerosol optical depth
-void illuminance(); // beam and diffuse horizontal illuminance
-void PAR();         // beam, diffuse and global horizontal PAR
+void broadband(ModelState &ms);   // broadband aerosol optical depth
+void illuminance(ModelState &ms); // beam and diffuse horizontal illuminance
+void PAR(ModelState &ms);         // beam, diffuse and global horizontal PAR
 
 // ---- Formulas: each takes what it uses and returns its value unrounded ----
 // Defined here so that the procedures, which call them eight times each, can inline them.

@@ -1,6 +1,6 @@
 #include "dialogue/console.h"
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 #include <cerrno>
 #include <clocale>
@@ -216,9 +216,9 @@ const FieldName field_names[] = {
     {&ModelState::w, "w"},           {&ModelState::p, "p"},           {&ModelState::rog, "rog"},
 };
 
-const char *name_of(const float &field) {
+const char *name_of(float ModelState::*field) {
     for (const FieldName &f : field_names)
-        if (&(ms.*f.field) == &field) return f.name;
+        if (f.field == field) return f.name;
     return "an answer";
 }
 
@@ -286,7 +286,7 @@ bool found_text(FILE *in, const ReadStart &start, char *dst) {
 
 } // namespace
 
-void ask(const char *text, float &field) {
+void ask(const char *text, float &field, const char *name) {
     put_text(text);
     const ReadStart start = read_start(con_in);
     errno = 0;
@@ -305,8 +305,12 @@ void ask(const char *text, float &field) {
         std::fprintf(con_err,
                      "clearsky: %s: \"%s\" is not a number; %s and the values asked after it "
                      "keep the values they had\n",
-                     name_of(field), found, name_of(field));
+                     name, found, name);
     }
+}
+
+void ask(const char *text, ModelState &ms, float ModelState::*field) {
+    ask(text, ms.*field, name_of(field));
 }
 
 int ask_yes_no(const char *question) {

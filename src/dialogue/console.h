@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "record/model_state.h"
+
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
 extern FILE *con_err; // messages about the answers (standard error); none when null
@@ -44,7 +46,11 @@ int read_number(FILE *in, float &field);
 // Writes the prompt `text`, then reads one number from the answers into `field` as
 // `read_number` does. A read that fails for lack of memory ends the run with a message and
 // exit status 1.
-void ask(const char *text, float &field);
+// `name` is the value's name in the message about an answer that is not a number.
+void ask(const char *text, float &field, const char *name = "an answer");
+
+// The same for the field `field` of the record `ms`, named as the manual page names it.
+void ask(const char *text, ModelState &ms, float ModelState::*field);
 
 // Writes `question`, passes over the rest of the current input line, and reads one
 // character: 1 for "y" or "Y", 0 for anything else and for the end of the input.

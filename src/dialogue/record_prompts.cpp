@@ -3,8 +3,8 @@
 // the row does not use the field's standard text. A combination of switches that matches no
 // row asks nothing.
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 #include "record/inputs.h"
+#include "record/model_state.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ bool press_matches(Press rule, float ipress) {
     return false;
 }
 
-bool row_matches(const Row &row) {
+bool row_matches(const ModelState &ms, const Row &row) {
     return ms.idata == row.idata && ms.iwater == row.iwater &&
            press_matches(row.ipress, ms.ipress) && ms.iaer == row.iaer && ms.ialbdo == row.ialbdo;
 }
@@ -135,12 +135,12 @@ const char *standard_text(Field field) {
 
 } // namespace
 
-void read2() {
+void read2(ModelState &ms) {
     for (const Row &row : rows) {
-        if (!row_matches(row)) continue;
+        if (!row_matches(ms, row)) continue;
         for (const Ask &a : row.asks) {
             if (a.field == nullptr) break;
-            ask(a.text != nullptr ? a.text : standard_text(a.field), ms.*a.field);
+            ask(a.text != nullptr ? a.text : standard_text(a.field), ms, a.field);
         }
         return;
     }

@@ -1,9 +1,9 @@
 // The report of one record: ten result lines on the console, and the same lines with a time
 // stamp and a credit block appended to the results file.
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 #include "dialogue/program.h"
 #include "record/format.h"
+#include "record/model_state.h"
 #include "record/results.h"
 
 #include <cerrno>
@@ -175,7 +175,7 @@ static const char *local_time_text(std::time_t now) {
     return text;
 }
 
-void writefile() {
+void writefile(ModelState &ms) {
     const std::time_t now = std::time(nullptr);
     // Without O_NONBLOCK a FIFO without a reader would hold the program in open().
     const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);

@@ -1,11 +1,11 @@
 // The library's calls over the record pipeline: each record starts from the run's start
-// state (a copy of the thread's record as the console leaves it after start-up), takes the
-// values the run reads from it, and runs the one pipeline.
+// state (a copy of the record as the console leaves it after start-up), takes the values the
+// run reads from it, and runs the one pipeline on a record of the evaluation's own.
 #include "clearsky/clearsky.hpp"
 
-#include "dialogue/model_state.h"
 #include "record/cores.h"
 #include "record/inputs.h"
+#include "record/model_state.h"
 #include "record/pipeline.h"
 #include "record/results.h"
 #include "record/turbidity.h"
@@ -45,8 +45,8 @@ const float Record::*const record_members[N] = {
 };
 
 // The start state of the run at `site`.
-void start_run(const Run &run, const Site &site) {
-    ::start_run(run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
+void start_run(ModelState &ms, const Run &run, const Site &site) {
+    ::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
                 site.latitude, site.longitude, site.elevation, site.zone, run.no2);
 }
 
@@ -60,8 +60,7 @@ struct Prepared {
     const char *aod_name = nullptr;
 
     explicit Prepared(const Run &run) {
-        start_run(run, run.site);
-        start = ms;
+        start_run(start, run, run.site);
         int asked[N];
         fields =
             asked_inputs(run.sun == Sun::date, run.water == Water::temperature_humidity, asked);
@@ -80,7 +79,8 @@ struct Prepared {
     }
 };
 
-void evaluate_one(const Run &run, const Prepared &p, const Record &record, Result &result) {
+void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Record &record,
+                  Result &result) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     result.reasons.clear();
     result.z = nan;
@@ -88,7 +88,7 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
         result.*m = nan;
 
     if (record.site) {
-        start_run(run, *record.site);
+        start_run(ms, run, *record.site);
     } else {
         ms = p.start;
     }
@@ -99,13 +99,13 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
         ms.jhour = 0;
         ms.zone = *record.offset;
     }
-    if (p.aod_name != nullptr && !beta_from_aod(record.aod, p.aod_wavelength)) {
+    if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;
         append_aod_reason(result.reasons, p.aod_name, record.aod);
         return;
     }
 
-    switch (run_record()) {
+    switch (run_record(ms)) {
     case RecordOutcome::ok:
         result.status = Status::ok;
         result.z = ms.z;
@@ -114,7 +114,7 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
         return;
     case RecordOutcome::rejected:
         result.status = Status::rejected;
-        append_rejection_reasons(result.reasons);
+        append_rejection_reasons(ms, result.reasons);
         return;
     case RecordOutcome::sun_below_horizon:
         result.status = Status::sun_below_horizon;
@@ -135,12 +135,13 @@ constexpr std::size_t kBlock = 4096;
 // at its record's place, so the outcome does not depend on which thread takes which block.
 void evaluate_blocks(const Run &run, const Prepared &p, const Record *records, Result *results,
                      std::size_t count, std::atomic<std::size_t> &next) {
+    ModelState ms;
     for (;;) {
         const std::size_t begin = next.fetch_add(kBlock, std::memory_order_relaxed);
         if (begin >= count) return;
         const std::size_t end = std::min(count, begin + kBlock);
         for (std::size_t i = begin; i < end; ++i)
-            evaluate_one(run, p, records[i], results[i]);
+            evaluate_one(ms, run, p, records[i], results[i]);
     }
 }
 
@@ -148,8 +149,9 @@ void evaluate_blocks(const Run &run, const Prepared &p, const Record *records, R
 
 Result evaluate(const Run &run, const Record &record) {
     const Prepared p(run);
+    ModelState ms;
     Result result;
-    evaluate_one(run, p, record, result);
+    evaluate_one(ms, run, p, record, result);
     return result;
 }
 

@@ -1,7 +1,7 @@
 // Relative optical air masses of the record's zenith angle and the squares that the rational
 // transmittance fits use.
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ double air_mass(double z, double zcos, double a, double b, double c, double d) {
     return m;
 }
 
-void volmek() {
+void volmek(ModelState &ms) {
     const double z = ms.z, zcos = ms.zcos, pp0 = ms.pp0;
     const double uo = ms.uo, un = ms.un, w = ms.w;
 

@@ -2,13 +2,13 @@
 // broadband totals, and the driver that runs the whole model for one record. Irradiances are
 // in W/m2.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
 #include <cmath>
 
 // Band 1 (below 0.7 um) over a non-reflecting ground.
-void band1() {
+void band1(ModelState &ms) {
     const double en0 = ms.en0, F1 = ms.F1, zcos = ms.zcos;
     const double trano1 = ms.trano1, trang1 = ms.trang1, tnp1 = ms.tnp1, twp1 = ms.twp1;
     const double trann1 = ms.trann1, tranw1 = ms.tranw1, tranr1 = ms.tranr1;
@@ -32,7 +32,7 @@ void band1() {
 }
 
 // Band 2 (above 0.7 um), the same steps with the band-2 fields.
-void band2() {
+void band2(ModelState &ms) {
     const double en0 = ms.en0, F2 = ms.F2, zcos = ms.zcos;
     const double trano2 = ms.trano2, trang2 = ms.trang2, tnp2 = ms.tnp2, twp2 = ms.twp2;
     const double trann2 = ms.trann2, tranw2 = ms.tranw2, tranr2 = ms.tranr2;
@@ -113,17 +113,17 @@ GroundSkyReflection ground_sky_reflection(double rsky, double rog, double edir, 
     return g;
 }
 
-void tarsilv2() {
+void tarsilv2(ModelState &ms) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
     ms.amd2 = f32(amd * amd);
-    band_turbidity();
-    volmek();
-    trans_band1();
-    trans_band2();
-    coeff_of_alpha();
-    aerosol_wavelengths();
+    band_turbidity(ms);
+    volmek(ms);
+    trans_band1(ms);
+    trans_band2(ms);
+    coeff_of_alpha(ms);
+    aerosol_wavelengths(ms);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
@@ -131,8 +131,8 @@ void tarsilv2() {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
-    aerosol_albedos_trans_2bands();
-    optical_depth_550();
+    aerosol_albedos_trans_2bands(ms);
+    optical_depth_550(ms);
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
@@ -147,8 +147,8 @@ void tarsilv2() {
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
 
-    band1();
-    band2();
+    band1(ms);
+    band2(ms);
 
     // Ground-sky reflection of each band.
     const GroundSkyReflection g1 = ground_sky_reflection(ms.rsky1, rog, ms.edir1, ms.edif10);
@@ -170,7 +170,7 @@ void tarsilv2() {
     ms.Dif = f32(edif1 + edif2);
     ms.Glo = f32(etot1 + etot2);
 
-    broadband();
-    illuminance();
-    PAR();
+    broadband(ms);
+    illuminance(ms);
+    PAR(ms);
 }

@@ -1,18 +1,20 @@
 // The two-band transmittance model of the cloudless atmosphere.
 #pragma once
 
+#include "record/model_state.h"
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void volmek();                       // optical air masses
-void trans_band1();                  // gas and Rayleigh transmittances below 0.7 um
-void trans_band2();                  // gas and Rayleigh transmittances above 0.7 um
-void band_turbidity();               // beta1, beta2 and difal of the two bands
-void coeff_of_alpha();               // coefficients of the effective-wavelength fits
-void aerosol_wavelengths();          // mass turbidities and effective wavelengths
-void aerosol_albedos_trans_2bands(); // aerosol transmittances and diffuse factors
-void optical_depth_550();            // aerosol optical depth at 550 nm
-void band1();                        // beam and diffuse irradiance below 0.7 um
-void band2();                        // beam and diffuse irradiance above 0.7 um
-void tarsilv2();                     // the whole model for the current record
+void volmek(ModelState &ms);                       // optical air masses
+void trans_band1(ModelState &ms);                  // gas and Rayleigh transmittances below 0.7 um
+void trans_band2(ModelState &ms);                  // gas and Rayleigh transmittances above 0.7 um
+void band_turbidity(ModelState &ms);               // beta1, beta2 and difal of the two bands
+void coeff_of_alpha(ModelState &ms);               // coefficients of the effective-wavelength fits
+void aerosol_wavelengths(ModelState &ms);          // mass turbidities and effective wavelengths
+void aerosol_albedos_trans_2bands(ModelState &ms); // aerosol transmittances and diffuse factors
+void optical_depth_550(ModelState &ms);            // aerosol optical depth at 550 nm
+void band1(ModelState &ms);                        // beam and diffuse irradiance below 0.7 um
+void band2(ModelState &ms);                        // beam and diffuse irradiance above 0.7 um
+void tarsilv2(ModelState &ms);                     // the whole model for the current record
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 // A result returned as double is one formula's value, rounded where the procedure stores it.

@@ -2,7 +2,7 @@
 // takes when a run gives it no value, and the console's standard prompt text.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 struct InputField {
     const char *name;            // column and --set name of the table program

@@ -2,13 +2,13 @@
 // record test, the silent defaults and the record's geometry.
 #include "record/record_steps.h"
 
-#include "dialogue/model_state.h"
+#include "record/run_limits.h"
 
 #include <cmath>
 
 // Air temperature used by the record and its absolute value [K]. Only a run that derives the
 // water vapour types the temperature; every other run uses the default 15 degC.
-void temperature_step() {
+void temperature_step(ModelState &ms) {
     if (ms.iwater != 1) ms.t = ms.td;
     ms.tabs = f32(static_cast<double>(ms.t) + 273.15);
 }
@@ -70,7 +70,7 @@ bool printed(const RejectionLine &line, const ModelState &m) {
     return m.flag2 == 1 && line.holds(m);
 }
 
-void record_check() {
+void record_check(ModelState &ms) {
     ms.flag2 = rejected(ms) ? 1 : 0;
 }
 
@@ -78,21 +78,21 @@ void record_check() {
 // compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
 // lies above 0.6 and is replaced. Each range is tested as the condition for a value to stay,
 // so a value that is not a number is replaced too, by the field's default.
-void per_record_defaults() {
+void per_record_defaults(ModelState &ms) {
     if (!(ms.uo >= 0 && ms.uo <= 0.6)) ms.uo = ms.uod;
     if (!(ms.un >= 0 && ms.un <= 0.1)) ms.un = ms.und;
     if (ms.idata == 1 && !(ms.year >= 0)) ms.year = ms.yeard;
     if (!(ms.p <= 1100)) ms.p = ms.p0;
-    if (ms.iaer == 0) aerosol_limits();
+    if (ms.iaer == 0) aerosol_limits(ms);
     if (ms.beta > 1.1) ms.beta = 1.1; // a beta that is not a number never gets here
     // A ground albedo typed with the record gets the start-up albedo rules too: above 1 the
     // ground-sky reflection of the model would divide by zero or change sign.
-    ground_albedo_limits();
+    ground_albedo_limits(ms);
 }
 
 // Per-record quantities of the model: extraterrestrial irradiance at the day's sun-earth
 // distance [W/m2], zenith angle [rad] and its cosine, relative pressure.
-void record_geometry() {
+void record_geometry(ModelState &ms) {
     ms.en0 = f32(static_cast<double>(ms.en0d) /
                  (static_cast<double>(ms.radius) * static_cast<double>(ms.radius)));
     ms.zr = f32(static_cast<double>(ms.z) * static_cast<double>(ms.degrad));

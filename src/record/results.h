@@ -1,7 +1,7 @@
 // The results of a record: what every client reports, in the order it reports them.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 struct ResultField {
     const char *name;         // column of the table program, member of the library's Result

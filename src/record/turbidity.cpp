@@ -1,16 +1,16 @@
 #include "record/turbidity.h"
 
-#include "dialogue/model_state.h"
 #include "record/format.h"
+#include "record/run_limits.h"
 
 #include <cmath>
 
-bool beta_from_aod(float aod, double wavelength) {
+bool beta_from_aod(ModelState &ms, float aod, double wavelength) {
     if (!(aod >= 0)) return false;
     // The exponent that the model will use: the record's alfa2 through the same limits as
     // the silent defaults, the other aerosol values left as loaded.
     const float alfa1 = ms.alfa1, alfa2 = ms.alfa2, pi01 = ms.pi01, pi02 = ms.pi02;
-    aerosol_limits();
+    aerosol_limits(ms);
     const double exponent = ms.alfa2;
     ms.alfa1 = alfa1;
     ms.alfa2 = alfa2;

@@ -1,10 +1,10 @@
 // Precipitable water [cm] from the air temperature and the relative humidity of the record.
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
 
-void calc_precip_water() {
+void calc_precip_water(ModelState &ms) {
     const double iwater = ms.iwater, tabs = ms.tabs, rh = ms.rh;
     if (iwater != 1) return;
 

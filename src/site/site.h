@@ -1,14 +1,17 @@
 // Quantities derived from the site, the weather and the date.
 #pragma once
 
+#include "record/model_state.h"
+
 #include <cstdint>
 
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void calc_press();        // start-up station-pressure estimate from elevation and latitude
-void eval_press();        // per-record estimate replacing a typed pressure below 100 hPa
-void calc_precip_water(); // precipitable water from air temperature and relative humidity
-void conv2univ_time();    // local clock time to universal time, then the sun's position
-void sunpsa();            // solar zenith angle and sun-earth distance factor
+void calc_press(ModelState &ms); // start-up station-pressure estimate from elevation and latitude
+void eval_press(ModelState &ms); // per-record estimate replacing a typed pressure below 100 hPa
+void calc_precip_water(
+    ModelState &ms); // precipitable water from air temperature and relative humidity
+void conv2univ_time(ModelState &ms); // local clock time to universal time, then the sun's position
+void sunpsa(ModelState &ms);         // solar zenith angle and sun-earth distance factor
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 

@@ -1,6 +1,6 @@
 // Universal time of the record and the sun's position for the site: apparent solar zenith
 // angle z [deg] and sun-earth distance factor radius [-].
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
@@ -42,7 +42,7 @@ std::int64_t day_number(float year, float month, float day) {
 
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
-void conv2univ_time() {
+void conv2univ_time(ModelState &ms) {
     const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
     if (idata == 0) return;
     ms.hourut = f32(hour);
@@ -57,12 +57,12 @@ void conv2univ_time() {
             ms.day = f32(ms.day - 1.0);
         }
     }
-    sunpsa();
+    sunpsa(ms);
 }
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
-void sunpsa() {
+void sunpsa(ModelState &ms) {
     const std::int64_t day = day_number(ms.year, ms.month, ms.day);
     const double hourut = ms.hourut, latit = ms.latit, longit = ms.longit;
     const double p = ms.p, tabs = ms.tabs;

@@ -1,6 +1,6 @@
 // Station pressure [hPa] estimated from the site elevation altit [km] and latitude latit [deg]
 // when the operator does not supply it.
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
@@ -40,7 +40,7 @@ PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bo
 
 // Stores an estimate: p always, the intermediates of the branch it took; the others keep
 // their earlier values.
-static void store(const PressureEstimate &e) {
+static void store(ModelState &ms, const PressureEstimate &e) {
     ms.p = e.p;
     if (!e.low) return;
     ms.pcor = e.pcor;
@@ -56,18 +56,18 @@ static void store(const PressureEstimate &e) {
 // start-up. In every other run (the sun derived from the date, or a pressure switch that
 // selects no prompt) no other step gives p a value, and the run would otherwise be modelled
 // at zero pressure, so the estimate from the site is used.
-void calc_press() {
+void calc_press(ModelState &ms) {
     const double idata = ms.idata, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (idata == 0 && (ipress == 0 || ipress == 1)) return;
-    store(pressure_estimate(altit, latit, epsiln, false, false));
+    store(ms, pressure_estimate(altit, latit, epsiln, false, false));
 }
 
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
 // missing and is replaced.
-void eval_press() {
+void eval_press(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
-    store(pressure_estimate(altit, latit, epsiln, true, true));
+    store(ms, pressure_estimate(altit, latit, epsiln, true, true));
 }
