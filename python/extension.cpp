@@ -248,6 +248,7 @@ struct Job {
     bool site_per_record = false;
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
+    std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -318,6 +319,7 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
             const clearsky::Result &r = results[i];
             const std::size_t j = first + i;
             job.status[j] = static_cast<std::uint8_t>(r.status);
+            job.replaced[j] = r.replaced.bits;
             if (r.status == clearsky::Status::ok) {
                 for (int k = 0; k < kValues; ++k)
                     job.out[k][j] = r.*kValueMembers[k];
@@ -406,7 +408,9 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 // Returns (values, status, texts): a float32 array of shape (11, *shape), the zenith angle (set
 // unless the record is rejected) and the ten results (NaN unless it is modelled) in the order
 // of kValueNames; an int32 array of `shape`, each record's status
-// as an index into `texts`, a list of the status texts (str) that the records have.
+// as an index into `texts`; a list of the status texts (str) that the records have; a uint32
+// array of `shape`, each record's bit set of the inputs that a rule replaced (bit k:
+// INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads) {
@@ -494,6 +498,8 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
     std::vector<std::uint8_t> codes(job.count);
     job.status = codes.data();
+    py::array_t<std::uint32_t> replaced(shape);
+    job.replaced = replaced.mutable_data();
 
     std::vector<std::pair<std::size_t, std::string>> reasons;
     {
@@ -522,7 +528,7 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         }
         cells[r.first] = found->second;
     }
-    return py::make_tuple(values, status, texts);
+    return py::make_tuple(values, status, texts, replaced);
 }
 
 } // namespace
@@ -540,6 +546,10 @@ PYBIND11_MODULE(_clearsky, m) {
     for (const char *name : kValueNames)
         names.append(name);
     m.attr("VALUE_NAMES") = py::tuple(names);
+    py::list inputs;
+    for (std::size_t k = 0; k < clearsky::input_count; ++k)
+        inputs.append(clearsky::input_names()[k]);
+    m.attr("INPUT_NAMES") = py::tuple(inputs);
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);

@@ -6,14 +6,15 @@
 // time or as an array on several threads. Each record is evaluated on its own, from the
 // run's start state, exactly as the console program `clearsky` evaluates the same record:
 // every value is the same single-precision number that it prints. Out-of-range values get
-// the console's rules: most are replaced silently by a default or a limit, a few reject the
-// record (see `Status`). No call throws for a value; the array form throws only what the
-// C++ library throws when memory runs out.
+// the console's rules: most are replaced by a default or a limit (`Result::replaced` names
+// them), a few reject the record (see `Status`). No call throws for a value; the array form throws
+// only what the C++ library throws when memory runs out.
 //
 // All calls are thread-safe and keep no state between calls.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,6 +107,49 @@ struct Record {
     std::optional<Site> site;
 };
 
+// The input fields of a run and its records, for the set of those that a rule replaced.
+// `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
+enum class Input : unsigned {
+    z,
+    year,
+    month,
+    day,
+    hour,
+    uo,
+    beta,
+    alfa1,
+    alfa2,
+    pi01,
+    pi02,
+    t,
+    rh,
+    w,
+    p,
+    rog, // Record
+    latitude,
+    longitude,
+    elevation,
+    zone, // Site
+    no2,  // Run
+};
+constexpr std::size_t input_count = 21;
+
+// A set of input fields: bit k stands for `Input` k.
+struct Inputs {
+    std::uint32_t bits = 0;
+    bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
+    bool empty() const { return bits == 0; }
+};
+
+// The names of the `input_count` input fields, by `Input` (clearsky-batch's column and
+// option names: "uo", "p", "latitude", "no2"); the table lives as long as the program.
+CLEARSKY_API const char *const *input_names();
+
+// The values of the run that its start-up rules replace by a default (a latitude outside -90
+// to 90, a longitude outside -360 to 180, an elevation outside -1 to 100 km, a zone outside
+// -12 to 12; the NO2 column outside 0 to 0.1, replaced in each record).
+CLEARSKY_API Inputs replaced_inputs(const Run &run);
+
 enum class Status {
     ok,                  // modelled; the values are set
     rejected,            // a value rejects the record (`Result::reasons` says which)
@@ -130,6 +174,14 @@ struct Result {
     float bpar = 0;   // beam horizontal photosynthetically active radiation [W/m2]
     float dpar = 0;   // diffuse horizontal PAR [W/m2]
     float gpar = 0;   // global horizontal PAR [W/m2]
+    // The inputs that a rule replaced by a default or a limit (the brackets of `Record`,
+    // `Site` and `Run`), those of the run's site or the record's own included; a pressure
+    // below 100 hPa other than 0 counts, being replaced by the estimate. Set for every status
+    // but rejected (a rejected record meets no rule).
+    Inputs replaced;
+    // With Status::ok: an irradiance, illuminance or PAR value lies below 0 (as the model
+    // gives at a very low sun in a turbid atmosphere).
+    bool negative = false;
 };
 
 // Evaluates one record.

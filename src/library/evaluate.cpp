@@ -7,6 +7,8 @@
 #include "record/inputs.h"
 #include "record/model_state.h"
 #include "record/pipeline.h"
+#include "record/record_steps.h"
+#include "record/replaced.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
@@ -26,6 +28,12 @@
 namespace clearsky {
 
 static_assert(result_count == kResultCount, "the public table has every result");
+static_assert(input_count == replaced_input::COUNT, "the public inputs are the replaced bits");
+static_assert(static_cast<unsigned>(Input::rog) == record_input::ROG &&
+                  static_cast<unsigned>(Input::p) == record_input::P &&
+                  static_cast<unsigned>(Input::latitude) == replaced_input::LATIT &&
+                  static_cast<unsigned>(Input::no2) == replaced_input::UN,
+              "Input follows the input table and the run's values");
 
 namespace {
 
@@ -86,6 +94,7 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     result.z = nan;
     for (float Result::*m : result_members)
         result.*m = nan;
+    result.negative = false;
 
     if (record.site) {
         start_run(ms, run, *record.site);
@@ -101,16 +110,23 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     }
     if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;
+        result.replaced.bits = ms.replaced;
         append_aod_reason(result.reasons, p.aod_name, record.aod);
         return;
     }
 
-    switch (run_record(ms)) {
+    const RecordOutcome outcome = run_record(ms);
+    result.replaced.bits = ms.replaced;
+    switch (outcome) {
     case RecordOutcome::ok:
         result.status = Status::ok;
         result.z = ms.z;
-        for (int r = 0; r < kResultCount; ++r)
-            result.*result_members[r] = ms.*result_fields[r].field;
+        for (int r = 0; r < kResultCount; ++r) {
+            const float v = ms.*result_fields[r].field;
+            result.*result_members[r] = v;
+            // The irradiances, illuminances and PAR values are those with a unit.
+            if (v < 0 && *result_fields[r].unit != '\0') result.negative = true;
+        }
         return;
     case RecordOutcome::rejected:
         result.status = Status::rejected;
@@ -184,6 +200,32 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
     std::vector<Result> results(records.size());
     evaluate(run, records.data(), records.size(), results.data(), threads);
     return results;
+}
+
+const char *const *input_names() {
+    // The record's fields by the input table, then the site's and the run's values.
+    static const struct Table {
+        const char *names[input_count];
+        Table() : names{} {
+            for (int i = 0; i < N; ++i)
+                names[i] = input_fields[i].name;
+            names[replaced_input::LATIT] = "latitude";
+            names[replaced_input::LONGIT] = "longitude";
+            names[replaced_input::ALTIT] = "elevation";
+            names[replaced_input::ZONE] = "zone";
+            names[replaced_input::UN] = "no2";
+        }
+    } table;
+    return table.names;
+}
+
+Inputs replaced_inputs(const Run &run) {
+    ModelState ms;
+    start_run(ms, run, run.site);
+    // The NO2 column is brought into range with each record's defaults: those of the start
+    // record, whose own values all lie in range, leave the run's bits alone.
+    per_record_defaults(ms);
+    return Inputs{ms.replaced & ~((std::uint32_t{1} << record_input::N) - 1)};
 }
 
 std::string status_text(const Result &result) {
