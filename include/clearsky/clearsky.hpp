@@ -7,8 +7,8 @@
 // run's start state, exactly as the console program `clearsky` evaluates the same record:
 // every value is the same single-precision number that it prints. Out-of-range values get
 // the console's rules: most are replaced by a default or a limit (`Result::replaced` names
-// them), a few reject the record (see `Status`). No call throws for a value; the array form throws
-// only what the C++ library throws when memory runs out.
+// them), a few reject the record (see `Status`). No call throws for a value; the array form
+// throws only what the C++ library throws when memory runs out.
 //
 // All calls are thread-safe and keep no state between calls.
 #pragma once
@@ -109,29 +109,13 @@ struct Record {
 
 // The input fields of a run and its records, for the set of those that a rule replaced.
 // `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
+// clang-format off
 enum class Input : unsigned {
-    z,
-    year,
-    month,
-    day,
-    hour,
-    uo,
-    beta,
-    alfa1,
-    alfa2,
-    pi01,
-    pi02,
-    t,
-    rh,
-    w,
-    p,
-    rog, // Record
-    latitude,
-    longitude,
-    elevation,
-    zone, // Site
-    no2,  // Run
+    z, year, month, day, hour, uo, beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog, // Record
+    latitude, longitude, elevation, zone,                                            // Site
+    no2,                                                                             // Run
 };
+// clang-format on
 constexpr std::size_t input_count = 21;
 
 // A set of input fields: bit k stands for `Input` k.
@@ -176,8 +160,8 @@ struct Result {
     float gpar = 0;   // global horizontal PAR [W/m2]
     // The inputs that a rule replaced by a default or a limit (the brackets of `Record`,
     // `Site` and `Run`), those of the run's site or the record's own included; a pressure
-    // below 100 hPa other than 0 counts, being replaced by the estimate. Set for every status
-    // but rejected (a rejected record meets no rule).
+    // below 100 hPa other than 0 counts, being replaced by the estimate. A rejected record
+    // meets no rule of its own: only the run's and the site's are there.
     Inputs replaced;
     // With Status::ok: an irradiance, illuminance or PAR value lies below 0 (as the model
     // gives at a very low sun in a turbid atmosphere).

@@ -22,8 +22,10 @@ enum Bit : unsigned {
 };
 } // namespace replaced_input
 
-// Puts `value` in place of `field` of `ms` and records that input `bit` was replaced.
+// Puts `value` in place of `field` of `ms` and records that input `bit` was replaced, unless
+// the value stays the same (a beta of 1.1 in single precision lies above the double 1.1 and
+// is replaced by itself).
 inline void replace_input(ModelState &ms, float &field, float value, unsigned bit) {
+    if (field != value) ms.replaced |= std::uint32_t{1} << bit;
     field = value;
-    ms.replaced |= std::uint32_t{1} << bit;
 }
