@@ -17,6 +17,7 @@ struct Settings {
     bool utc = false;                                // clock times are universal time
     float un;                                        // NO2 pathlength [atm-cm]
     std::vector<std::pair<std::string, float>> sets; // --set NAME=VALUE, in the order given
+    bool replaced_column = false;                    // a column naming the replaced inputs
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -38,7 +39,11 @@ struct Plan {
     // converted to beta before each row is evaluated; 0: beta is given.
     double aod_wavelength = 0;
     const char *aod_name = nullptr; // "aod500" or "aod550"
+    bool replaced_column = false;   // after the status, the inputs that a rule replaced
 };
+
+// The name of the column of the replaced inputs (--replaced).
+constexpr const char *replaced_name = "replaced";
 
 // The plan for a header row and the settings. On a usage error returns false with `error`
 // set to a one-line message; then no row may be evaluated.

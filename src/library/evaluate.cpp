@@ -203,20 +203,7 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
 }
 
 const char *const *input_names() {
-    // The record's fields by the input table, then the site's and the run's values.
-    static const struct Table {
-        const char *names[input_count];
-        Table() : names{} {
-            for (int i = 0; i < N; ++i)
-                names[i] = input_fields[i].name;
-            names[replaced_input::LATIT] = "latitude";
-            names[replaced_input::LONGIT] = "longitude";
-            names[replaced_input::ALTIT] = "elevation";
-            names[replaced_input::ZONE] = "zone";
-            names[replaced_input::UN] = "no2";
-        }
-    } table;
-    return table.names;
+    return replaced_input_names;
 }
 
 Inputs replaced_inputs(const Run &run) {

@@ -8,6 +8,7 @@
 #include "record/model_state.h"
 
 #include <cstdint>
+#include <string>
 
 namespace replaced_input {
 // The bits: the record's fields by their place in the input table (record_input::Index), then
@@ -21,6 +22,13 @@ enum Bit : unsigned {
     COUNT
 };
 } // namespace replaced_input
+
+// The name of each bit: the input table's names of the record's fields, then "latitude",
+// "longitude", "elevation", "zone" and "no2" (the table program's options).
+extern const char *const replaced_input_names[replaced_input::COUNT];
+
+// The names of the bits set in `bits`, separated by blanks, appended to `out`.
+void append_replaced_names(std::string &out, std::uint32_t bits);
 
 // Puts `value` in place of `field` of `ms` and records that input `bit` was replaced, unless
 // the value stays the same (a beta of 1.1 in single precision lies above the double 1.1 and
