@@ -250,3 +250,91 @@ def test_grid_with_an_empty_dimension():
     for ds, chunks in ((grid, {"latitude": 1}), (grid.chunk({"latitude": 1}), None)):
         sky = clearsky.irradiance_dataset(ds, chunks=chunks, **SUN)
         assert sky.ghi.shape == (9, 2, 0) and sky.status.shape == (9, 2, 0)
+
+
+# --- replaced inputs ----------------------------------------------------------------------
+
+YEAR = pd.date_range("2009-01-01", periods=8760, freq="h")  # a year of hours, UT
+ONE = dict(zenith=30, beta=0.1, precipitable_water=1.5)
+
+
+@pytest.mark.parametrize("kwargs, message", [
+    (dict(times=YEAR, zenith=None, pressure=84000),
+     "pressure 84000 above 1100 hPa replaced by 1013.25 in 8760 records: is it in Pa?"),
+    (dict(pressure=50), "pressure 50 below 100 hPa replaced by the estimate from the site's "
+                        "elevation and latitude in 1 record: is it in kPa?"),
+    (dict(pressure=np.nan), "pressure nan not a number replaced by 1013.25 in 1 record"),
+    (dict(pressure=1013, conventions="pvlib"),
+     "pressure 1013 below 10000 Pa replaced by the estimate .* in 1 record: is it in hPa?"),
+    (dict(pressure=200000, conventions="pvlib"),
+     "pressure 200000 above 110000 Pa replaced by 101325 in 1 record$"),
+    (dict(ozone=[0.3, 330, 0.7]), "ozone 330 outside 0 to 0.6 atm-cm replaced by 0.3 in 2 "
+                                  r"records: is it in Dobson units\? \(1 atm-cm is 1000 DU\)"),
+    (dict(ozone=np.nan), "ozone nan not a number replaced by 0.3"),
+    (dict(beta=2), "beta 2 above 1.1 replaced by 1.1 in 1 record"),
+    (dict(beta=None, aod550=3), "beta from aod550 3 above 1.1 replaced by 1.1"),
+    (dict(alpha1=[-2, -0.5, 3]), "alpha1 -2 below -1 replaced by 1.3 in 1 record; alpha1 -0.5 "
+                                 "from -1 to 0 replaced by 0 in 1 record; alpha1 3 above 2.5 "
+                                 "replaced by 2.5 in 1 record"),
+    (dict(alfa2=-5), "alfa2 -5 below -1 replaced by 1.3"),
+    (dict(pi01=1.5, pi02=-1), "pi01 1.5 outside 0 to 1 replaced by 0.95 in 1 record; pi02 -1 "
+                              "outside 0 to 1 replaced by 0.9 in 1 record"),
+    (dict(albedo=20), r"albedo 20 above 1 replaced by 1 in 1 record: is it in %\?"),
+    (dict(albedo=-0.5), "albedo -0.5 below 0 replaced by 0.2"),
+    (dict(no2=0.5), "no2 0.5 outside 0 to 0.1 atm-cm replaced by 0.0002 in 1 record"),
+])
+def test_each_replaced_input_is_named_with_its_rule_and_count(kwargs, message):
+    with pytest.warns(clearsky.InputWarning, match=message) as caught:
+        clearsky.irradiance(**{**ONE, **kwargs})
+    assert len(caught) == 1
+    with pytest.raises(ValueError, match=message):
+        clearsky.irradiance(**{**ONE, **kwargs}, on_invalid="raise")
+
+
+@pytest.mark.parametrize("bad, replacement, invalid", [
+    (dict(pressure=[1013.25, 84000, 50, 1000]), dict(pressure=[1013.25, 1013.25, 0, 1000]),
+     [None, "invalid: pressure", "invalid: pressure", None]),
+    (dict(ozone=[0.3, 330, 0.3, 0.7], albedo=[0.2, 0.2, 5, 0.2]),
+     dict(ozone=0.3, albedo=[0.2, 0.2, 1, 0.2]),
+     [None, "invalid: ozone", "invalid: albedo", "invalid: ozone"]),
+])
+def test_each_on_invalid_mode(bad, replacement, invalid):
+    # warn and ignore give the values of the replacement typed, raise refuses the call, nan
+    # takes the values of the replaced records away; the fourth record lies below the horizon
+    z = dict(zenith=[30, 40, 50, 95], beta=0.1, precipitable_water=1.5)
+    given = clearsky.irradiance(**z, **replacement)
+    with pytest.warns(clearsky.InputWarning) as caught:
+        warned = clearsky.irradiance(**z, **bad)
+    assert len(caught) == 1
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        ignored = clearsky.irradiance(**z, **bad, on_invalid="ignore")
+        nan = clearsky.irradiance(**z, **bad, on_invalid="nan")
+    same_values(warned, given)
+    same_values(ignored, given)
+    with pytest.raises(ValueError, match="replaced by"):
+        clearsky.irradiance(**z, **bad, on_invalid="raise")
+    for i, status in enumerate(invalid):
+        one = {name: v[i] for name, v in nan.items()}
+        if status is None:
+            same_values(one, {name: v[i] for name, v in given.items()})
+        else:
+            assert one["status"] == status
+            assert all(np.isnan(one[name]) for name, _ in clearsky.OUTPUTS)
+
+
+def test_replacements_of_hidden_values_do_not_count():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        r = clearsky.irradiance(zenith=[30, 40], beta=0.1, precipitable_water=1.5,
+                                ozone=np.ma.masked_array([0.3, 330], mask=[0, 1]))
+    assert list(r["status"]) == ["ok", "missing: ozone"]
+
+
+def test_invalid_records_stay_nan_with_the_pvlib_conventions():
+    night = np.datetime64("2008-06-21T00:00")
+    r = clearsky.irradiance(np.array([night, night]), latitude=40, beta=0.1,
+                            precipitable_water=1.5, pressure=[101325, 1013],
+                            conventions="pvlib", on_invalid="nan")
+    assert list(r["status"]) == ["sun below horizon", "invalid: pressure"]
+    assert r["ghi"][0] == 0 and np.isnan(r["ghi"][1])
