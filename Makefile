@@ -3,7 +3,7 @@ BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan fuzz bench bench-python install uninstall clean
+.PHONY: all deps build run test test-asan fuzz bench bench-python validate install uninstall clean
 
 all: build
 
@@ -69,6 +69,14 @@ bench-python: build
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_bench.py \
 	    $(BUILD)/python/library_array_bench; \
 	else echo "Python package not built: no Python benchmark"; fi
+
+# The model against measured clear skies (data/validation), through the Python package:
+# tables and plots in $(BUILD)/validation; fails when the model's figures drift from
+# data/validation/expected.csv.
+validate: build
+	@ls $(BUILD)/python/clearsky/_clearsky*.so >/dev/null 2>&1 || { echo "the Python package \
+	is not built (Debian: python3-dev pybind11-dev)"; exit 1; }
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 scripts/validate.py --out $(BUILD)/validation
 
 # Installs the programs, their manual pages and the library (header, CMake package,
 # pkg-config file) under $(PREFIX), below $(DESTDIR) when given. The files put in place, with
