@@ -246,6 +246,7 @@ struct Job {
     clearsky::Record start; // every record before its own values: the inputs that
                             // hold one value for every record are set here once
     bool site_per_record = false;
+    bool keep_zenith = false; // the zenith angle of a record not modelled, unless rejected
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
     std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
@@ -324,9 +325,9 @@ void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
                 for (int k = 0; k < kValues; ++k)
                     job.out[k][j] = r.*kValueMembers[k];
             } else {
-                // The zenith angle as evaluated stays (the library sets it for every status
-                // but rejected): the Python layer shows it or not.
-                job.out[0][j] = r.z;
+                // The zenith angle as evaluated (the library sets it for every status but
+                // rejected), when it is asked for.
+                job.out[0][j] = job.keep_zenith ? r.z : nan;
                 for (int k = 1; k < kValues; ++k)
                     job.out[k][j] = nan;
             }
@@ -405,15 +406,17 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status, texts): a float32 array of shape (11, *shape), the zenith angle (set
-// unless the record is rejected) and the ten results (NaN unless it is modelled) in the order
-// of kValueNames; an int32 array of `shape`, each record's status
-// as an index into `texts`; a list of the status texts (str) that the records have; a uint32
-// array of `shape`, each record's bit set of the inputs that a rule replaced (bit k:
-// INPUT_NAMES[k]).
+// With `keep_zenith`, the zenith angle of a record that is not modelled is kept (the sun below
+// the horizon, say), unless the record is rejected.
+// Returns (values, status, texts, replaced): a float32 array of shape (11, *shape), the zenith
+// angle and the ten results (NaN unless the record is modelled) in the order of kValueNames; an
+// int32 array of `shape`, each record's status as an index into `texts`; a list of the status texts
+// (str) that the records have; a uint32 array of `shape`, each record's bit set of the inputs that
+// a rule replaced (bit k: INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
-                   float latitude, float longitude, float elevation, float no2, int threads) {
+                   float latitude, float longitude, float elevation, float no2, int threads,
+                   bool keep_zenith) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job;
     job.run.sun = sun_of(sun);
@@ -424,6 +427,7 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     job.run.site.elevation = elevation;
     job.run.site.utc = true;
     job.run.no2 = no2;
+    job.keep_zenith = keep_zenith;
     job.count = 1;
     for (py::ssize_t n : shape) {
         if (n < 0) throw py::value_error("negative length in shape");
@@ -531,13 +535,39 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     return py::make_tuple(values, status, texts, replaced);
 }
 
+// status_texts(codes, texts): an object array of the shape of `codes` whose cells are the str
+// objects of `texts` that the codes index (shared, not copied).
+py::array status_texts(const py::array_t<std::int32_t, py::array::c_style> &codes,
+                       const py::list &texts) {
+    const std::size_t n = static_cast<std::size_t>(py::len(texts));
+    std::vector<PyObject *> objects;
+    for (const py::handle t : texts) {
+        if (!py::isinstance<py::str>(t)) throw py::type_error("texts must be str");
+        objects.push_back(t.ptr());
+    }
+    std::vector<py::ssize_t> shape(codes.shape(), codes.shape() + codes.ndim());
+    py::array out(py::dtype("O"), shape);
+    PyObject **cells = static_cast<PyObject **>(out.mutable_data());
+    const std::int32_t *c = codes.data();
+    for (py::ssize_t j = 0; j < codes.size(); ++j) {
+        if (c[j] < 0 || static_cast<std::size_t>(c[j]) >= n)
+            throw py::value_error("a status code outside the texts");
+        PyObject *text = objects[static_cast<std::size_t>(c[j])];
+        Py_INCREF(text);
+        Py_XDECREF(cells[j]);
+        cells[j] = text;
+    }
+    return out;
+}
+
 } // namespace
 
 PYBIND11_MODULE(_clearsky, m) {
     m.doc() = "Compiled part of the clearsky package: the library's array form over numpy.";
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
-          py::arg("elevation"), py::arg("no2"), py::arg("threads"));
+          py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("keep_zenith") = false);
+    m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");

@@ -52,6 +52,7 @@ _FIRST_TIME = np.datetime64("1678-01-01", "D")
 _LAST_TIME = np.datetime64("2262-04-11", "D")
 _FIRST_NS = _FIRST_TIME.astype("datetime64[ns]").astype(np.int64)
 _LAST_NS = _LAST_TIME.astype("datetime64[ns]").astype(np.int64)
+_NAT = np.datetime64("NaT", "ns").astype(np.int64)  # the smallest int64
 _TIME_RANGE = "times must lie from 1678-01-01 to 2262-04-10"
 
 _ON_INVALID = ("warn", "raise", "ignore", "nan")
@@ -110,14 +111,16 @@ def _times_ns(times):
                 "times must be a pandas DatetimeIndex or Series of times, numpy datetime64 "
                 f"values, a datetime or a pandas Timestamp, not dtype {a.dtype}"
             )
-        if a.size:
-            _check_time_range(a)
+        if a.size and np.datetime_data(a.dtype)[0] != "ns":
+            _check_time_range(a)  # before the conversion to ns, which would wrap around
         ns = a.astype("datetime64[ns]", copy=False)
-    if np.isnat(ns).any():
-        raise ValueError("times hold NaT (not a time)")
     ns = ns.view(np.int64)
-    if ns.size and (ns.min() < _FIRST_NS or ns.max() >= _LAST_NS):
-        raise ValueError(_TIME_RANGE)
+    if ns.size:
+        first, last = ns.min(), ns.max()
+        if first == _NAT:
+            raise ValueError("times hold NaT (not a time)")
+        if first < _FIRST_NS or last >= _LAST_NS:
+            raise ValueError(_TIME_RANGE)
     return ns, index
 
 
@@ -450,7 +453,7 @@ def irradiance(
     try:
         values, codes, texts, replaced = _clearsky.evaluate(
             list(shape), views, sun, water, "beta" if tname == "beta" else tname,
-            45.0, 0.0, 0.0, no2, threads,
+            45.0, 0.0, 0.0, no2, threads, pvlib,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
@@ -524,9 +527,6 @@ def _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib
     """The results of `irradiance` from the values and statuses of the records; `notes` are
     what the call's warning says."""
     result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
-    if not pvlib:
-        # The zenith angle as the table program gives it: only for a record modelled.
-        result["zenith"][codes != 0] = np.nan
     if spoilt.any():
         for name, _ in OUTPUTS:
             result[name][spoilt] = np.nan
@@ -561,7 +561,7 @@ def _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib
             frame = pd.DataFrame(block, index=index, columns=columns, copy=False)
         frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
         return frame
-    result["status"] = np.asarray(texts, dtype=object)[codes.ravel()].reshape(shape)
+    result["status"] = _clearsky.status_texts(codes, texts)
     return result
 
 
