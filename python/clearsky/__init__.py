@@ -4,8 +4,8 @@ the cloudless atmosphere, over numpy arrays, pandas time series and xarray grids
 :func:`irradiance` evaluates numpy arrays and pandas time series; :func:`irradiance_dataset`
 evaluates xarray Datasets and DataArrays, lazily with Dask; :func:`pvlib_clearsky` gives GHI,
 DNI and DHI in pvlib's conventions (pressure in Pa, float64, 0 at night). Every value equals,
-bit for bit, what the console program ``clearsky`` and the table program ``clearsky-batch`` give for the
-same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical depth that
+bit for bit, what the console program ``clearsky`` and the table program ``clearsky-batch``
+give for the same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical depth that
 fits measured clear-sky direct normal irradiance.
 """
 

@@ -196,7 +196,7 @@ def irradiance(
 
     Parameters
     ----------
-    times : pandas.DatetimeIndex or Series, numpy.datetime64 array or scalar, datetime, or pandas.Timestamp, optional
+    times : pandas.DatetimeIndex or Series, numpy.datetime64, datetime or Timestamp, optional
         Times of the records; the sun's position is derived from them and the site. Times
         with a time zone are converted to universal time (UT); times without one are taken
         as UT. Each becomes year, month, day and the hour of the day in UT (seconds of the
