@@ -184,6 +184,17 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
     pd.testing.assert_frame_equal(frame, pv[["ghi", "dni", "dhi"]])
     # the daily mean counts the night as no light
     assert frame["ghi"].mean() == pytest.approx(exact["ghi"].fillna(0).mean(), rel=1e-6)
+    # numpy times, and a scalar, make the index of the frame
+    ut = times.tz_convert("UTC").tz_localize(None)
+    by_numpy = clearsky.pvlib_clearsky(ut.to_numpy(), 40.4, -3.7, 667, pressure=93900.0,
+                                       aod550=0.1, precipitable_water=1.5)
+    assert by_numpy.index.equals(ut)
+    np.testing.assert_array_equal(by_numpy.to_numpy(), frame.to_numpy())
+    one = clearsky.pvlib_clearsky(ut[30], 40.4, -3.7, 667, aod550=0.1, precipitable_water=1.5)
+    assert one.shape == (1, 3) and one.index[0] == ut[30]
+    with pytest.raises(TypeError, match="conventions"):
+        clearsky.pvlib_clearsky(times, 40, 0, conventions="exact", beta=0.1,
+                                precipitable_water=1)
 
 
 def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
