@@ -7,11 +7,13 @@
 
 #include <vector>
 
-void bm_tarsilv2(benchmark::State &state, int k) {
+using namespace clearsky::detail;
+
+void bm_model(benchmark::State &state, int k) {
     ModelState ms;
     set_model_case(ms, model_cases[k]);
     for (auto _ : state) {
-        tarsilv2(ms);
+        run_model(ms);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(ms.gpar);
@@ -21,7 +23,7 @@ void bm_sun(benchmark::State &state) {
     ModelState ms;
     set_sun_case(ms);
     for (auto _ : state) {
-        conv2univ_time(ms);
+        universal_time_and_sun(ms);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(ms.z);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace clearsky::detail;
+
 extern "C" {
 double __real_exp(double);
 double __real_log(double);
@@ -94,12 +96,12 @@ static bool capture(const ModelCase &c, Call *out, int &n) {
     set_model_case(ms, c);
     recording = true;
     call_count = 0;
-    tarsilv2(ms);
+    run_model(ms);
     const int first = call_count;
     Call first_calls[1024];
     std::memcpy(first_calls, calls, sizeof(Call) * first);
     call_count = 0;
-    tarsilv2(ms);
+    run_model(ms);
     recording = false;
     if (overflow || call_count != first) return false;
     for (int i = 0; i < first; ++i)

@@ -3,6 +3,8 @@
 #include "record/model_state.h"
 #include "record/record_steps.h"
 
+using namespace clearsky::detail;
+
 // The first row is the worked record; the rest cross four zenith angles with four
 // turbidities, each of which takes the model through different branches (no aerosol at
 // beta 0, the two forms of the aerosol diffuse factor either side of a mass turbidity of

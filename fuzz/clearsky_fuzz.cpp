@@ -26,6 +26,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace clearsky::detail;
+
 namespace {
 
 struct Input {

@@ -4,6 +4,8 @@
 
 #include "dialogue/console.h"
 
+using namespace clearsky::detail;
+
 // Puts the console's counters back as a fresh process has them, before the next run. Each run
 // brings a record of its own.
 inline void reset_for_next_run() {

@@ -4,23 +4,19 @@
 // float64 values, times as int64 nanoseconds of universal time), fills the library's records
 // block by block and writes the results into float32 arrays, with the GIL released.
 #include "clearsky/clearsky.hpp"
+#include "library/blocks.h"
+#include "record/inputs.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <sched.h>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -37,58 +33,28 @@ enum class Kind {
     time_ns,      // int64 nanoseconds since 1970-01-01T00:00 UT
 };
 
-// The record field that an input fills; the date fields come from a time.
-enum class Field {
-    z,
-    time,
-    uo,
-    beta,
-    aod,
-    alfa1,
-    alfa2,
-    pi01,
-    pi02,
-    w,
-    t,
-    rh,
-    p,
-    rog,
-    latitude,
-    longitude,
-    elevation
-};
-
+// Where an input goes: a member of the record (the record inputs of the library's list, and
+// the optical depth) or of its site; the date fields come from a time.
 struct FieldName {
     const char *name;
-    Field field;
+    float clearsky::Record::*record; // null for the time and the site's fields
+    float clearsky::Site::*site;     // null but for the site's fields
+    bool time;
 };
+#define CLEARSKY_EXTENSION_FIELD(index, field, fallback, unit, prompt)                             \
+    {#field, &clearsky::Record::field, nullptr, false},
 const FieldName kFields[] = {
-    {"z", Field::z},
-    {"time", Field::time},
-    {"uo", Field::uo},
-    {"beta", Field::beta},
-    {"aod", Field::aod},
-    {"alfa1", Field::alfa1},
-    {"alfa2", Field::alfa2},
-    {"pi01", Field::pi01},
-    {"pi02", Field::pi02},
-    {"w", Field::w},
-    {"t", Field::t},
-    {"rh", Field::rh},
-    {"p", Field::p},
-    {"rog", Field::rog},
-    {"latitude", Field::latitude},
-    {"longitude", Field::longitude},
-    {"elevation", Field::elevation},
+    CLEARSKY_RECORD_INPUTS(CLEARSKY_EXTENSION_FIELD){"aod", &clearsky::Record::aod, nullptr, false},
+    {"time", nullptr, nullptr, true},
+    {"latitude", nullptr, &clearsky::Site::latitude, false},
+    {"longitude", nullptr, &clearsky::Site::longitude, false},
+    {"elevation", nullptr, &clearsky::Site::elevation, false},
 };
-
-bool is_site(Field f) {
-    return f == Field::latitude || f == Field::longitude || f == Field::elevation;
-}
+#undef CLEARSKY_EXTENSION_FIELD
 
 // One input: its field, element type and byte strides over the broadcast shape.
 struct Input {
-    Field field;
+    const FieldName *field;
     Kind kind;
     const char *data;
     std::vector<std::ptrdiff_t> strides;
@@ -169,59 +135,9 @@ float value_at(const Input &in, const char *p) {
     return 0;
 }
 
-void store(clearsky::Record &r, clearsky::Site &site, Field f, float v) {
-    switch (f) {
-    case Field::z:
-        r.z = v;
-        break;
-    case Field::uo:
-        r.uo = v;
-        break;
-    case Field::beta:
-        r.beta = v;
-        break;
-    case Field::aod:
-        r.aod = v;
-        break;
-    case Field::alfa1:
-        r.alfa1 = v;
-        break;
-    case Field::alfa2:
-        r.alfa2 = v;
-        break;
-    case Field::pi01:
-        r.pi01 = v;
-        break;
-    case Field::pi02:
-        r.pi02 = v;
-        break;
-    case Field::w:
-        r.w = v;
-        break;
-    case Field::t:
-        r.t = v;
-        break;
-    case Field::rh:
-        r.rh = v;
-        break;
-    case Field::p:
-        r.p = v;
-        break;
-    case Field::rog:
-        r.rog = v;
-        break;
-    case Field::latitude:
-        site.latitude = v;
-        break;
-    case Field::longitude:
-        site.longitude = v;
-        break;
-    case Field::elevation:
-        site.elevation = v;
-        break;
-    case Field::time:
-        break;
-    }
+void store(clearsky::Record &r, clearsky::Site &site, const FieldName &f, float v) {
+    if (f.record != nullptr) r.*f.record = v;
+    if (f.site != nullptr) site.*f.site = v;
 }
 
 // The results, in the order of the console's report, after the zenith angle.
@@ -246,10 +162,10 @@ struct Job {
     clearsky::Record start; // every record before its own values: the inputs that
                             // hold one value for every record are set here once
     bool site_per_record = false;
-    bool keep_zenith = false; // the zenith angle of a record not modelled, unless rejected
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
     std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
+    bool keep_zenith = false;          // the zenith angle of a record not modelled, unless rejected
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -279,107 +195,73 @@ struct Cursor {
     }
 };
 
-// Records per call of the library on one thread: large enough that a call costs nothing
-// beside its records, small enough that the records and results of every thread stay in a
-// few MiB whatever the length of the arrays.
-constexpr std::size_t kBlock = 4096;
-
-// Takes the next block of records from `next` until none is left, evaluates it and collects
-// the reasons of the rejected records.
-void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
-                     std::vector<std::pair<std::size_t, std::string>> &reasons) {
-    std::vector<clearsky::Record> records(std::min(kBlock, job.count));
-    std::vector<clearsky::Result> results(records.size());
+// What one thread keeps from block to block: the records and results of a block, the last day
+// converted, and the status texts of the rejected records with their places.
+struct ThreadState {
+    std::vector<clearsky::Record> records;
+    std::vector<clearsky::Result> results;
     DayCache day_cache;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (;;) {
-        const std::size_t first = next.fetch_add(kBlock);
-        if (first >= job.count) return;
-        const std::size_t n = std::min(kBlock, job.count - first);
-        Cursor at(job, first);
-        for (std::size_t i = 0; i < n; ++i) {
-            clearsky::Record &r = records[i];
-            r = job.start;
-            clearsky::Site site = job.run.site;
-            for (std::size_t k = 0; k < job.inputs.size(); ++k) {
-                const Input &in = job.inputs[k];
-                const char *p = in.data + at.offset[k];
-                if (in.kind == Kind::time_ns) {
-                    std::int64_t ns;
-                    std::memcpy(&ns, p, sizeof ns);
-                    set_time(r, ns, day_cache);
-                } else {
-                    store(r, site, in.field, value_at(in, p));
-                }
-            }
-            if (job.site_per_record) r.site = site;
-            at.advance(job);
-        }
-        clearsky::evaluate(job.run, records.data(), n, results.data(), 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const clearsky::Result &r = results[i];
-            const std::size_t j = first + i;
-            job.status[j] = static_cast<std::uint8_t>(r.status);
-            job.replaced[j] = r.replaced.bits;
-            if (r.status == clearsky::Status::ok) {
-                for (int k = 0; k < kValues; ++k)
-                    job.out[k][j] = r.*kValueMembers[k];
+    std::vector<std::pair<std::size_t, std::string>> reasons;
+};
+
+// Converts the records [first, end) of the job, evaluates them with the library's array form
+// on this thread and writes their values (NaN unless the status is ok; the zenith angle kept
+// with `keep_zenith`), statuses and replaced inputs.
+void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
+    const std::size_t n = end - first;
+    if (state.records.size() < n) {
+        state.records.resize(n);
+        state.results.resize(n);
+    }
+    Cursor at(job, first);
+    for (std::size_t i = 0; i < n; ++i) {
+        clearsky::Record &r = state.records[i];
+        r = job.start;
+        clearsky::Site site = job.run.site;
+        for (std::size_t k = 0; k < job.inputs.size(); ++k) {
+            const Input &in = job.inputs[k];
+            const char *p = in.data + at.offset[k];
+            if (in.kind == Kind::time_ns) {
+                std::int64_t ns;
+                std::memcpy(&ns, p, sizeof ns);
+                set_time(r, ns, state.day_cache);
             } else {
-                // The zenith angle as evaluated (the library sets it for every status but
-                // rejected), when it is asked for.
-                job.out[0][j] = job.keep_zenith ? r.z : nan;
-                for (int k = 1; k < kValues; ++k)
-                    job.out[k][j] = nan;
+                store(r, site, *in.field, value_at(in, p));
             }
-            if (r.status == clearsky::Status::rejected) reasons.emplace_back(j, r.reasons);
         }
+        if (job.site_per_record) r.site = site;
+        at.advance(job);
+    }
+    clearsky::evaluate(job.run, state.records.data(), n, state.results.data(), 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::size_t i = 0; i < n; ++i) {
+        const clearsky::Result &r = state.results[i];
+        const std::size_t j = first + i;
+        job.status[j] = static_cast<std::uint8_t>(r.status);
+        job.replaced[j] = r.replaced.bits;
+        const bool ok = r.status == clearsky::Status::ok;
+        for (int k = 0; k < kValues; ++k)
+            job.out[k][j] = ok ? r.*kValueMembers[k] : nan;
+        // The library sets the zenith angle for every status but rejected.
+        if (job.keep_zenith) job.out[0][j] = r.z;
+        if (r.status == clearsky::Status::rejected)
+            state.reasons.emplace_back(j, clearsky::status_text(r));
     }
 }
 
-// The cores that this process may run on, as the library counts them.
-unsigned cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Evaluates the records on `threads` threads: each takes block after block of records,
-// converts them and calls the library's array form on them, so that a thread that runs late
-// (on a busy machine) takes fewer blocks instead of holding up the others.
+// Evaluates the records on `threads` threads (0: one per core) with the library's scheduler:
+// each thread takes block after block of records, so that a thread that runs late (on a busy
+// machine) takes fewer blocks instead of holding up the others. Returns the status texts of
+// the rejected records with their places.
 std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads) {
-    if (threads == 0) threads = cores();
-    const std::size_t min_per_thread = kBlock;
-    const std::size_t most = (job.count + min_per_thread - 1) / min_per_thread;
-    threads = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, most)));
-
-    std::vector<std::vector<std::pair<std::size_t, std::string>>> reasons(threads);
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    std::atomic<std::size_t> next{0};
-    auto work = [&](unsigned t) {
-        try {
-            evaluate_blocks(job, next, reasons[t]);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failure_lock);
-            if (!failure) failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error &) {
-            break; // no more threads: those running take every block
-        }
-    }
-    work(0);
-    for (std::thread &th : pool)
-        th.join();
-    if (failure) std::rethrow_exception(failure);
+    const unsigned n = clearsky::detail::block_threads(job.count, threads);
+    std::vector<ThreadState> states(n);
+    clearsky::detail::run_blocks(job.count, n, [&](unsigned t, std::size_t begin, std::size_t end) {
+        evaluate_block(job, begin, end, states[t]);
+    });
     std::vector<std::pair<std::size_t, std::string>> all;
-    for (auto &r : reasons)
-        for (auto &e : r)
+    for (ThreadState &s : states)
+        for (auto &e : s.reasons)
             all.push_back(std::move(e));
     return all;
 }
@@ -403,16 +285,17 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
     throw py::value_error("turbidity must be 'beta', 'aod500' or 'aod550', not '" + s + "'");
 }
 
-// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
+// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
+//          keep_zenith)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// With `keep_zenith`, the zenith angle of a record that is not modelled is kept (the sun below
-// the horizon, say), unless the record is rejected.
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT. With
+// `keep_zenith`, the zenith angle of a record that is not modelled is kept (the sun below the
+// horizon, say), unless the record is rejected.
 // Returns (values, status, texts, replaced): a float32 array of shape (11, *shape), the zenith
-// angle and the ten results (NaN unless the record is modelled) in the order of kValueNames; an
-// int32 array of `shape`, each record's status as an index into `texts`; a list of the status texts
-// (str) that the records have; a uint32 array of `shape`, each record's bit set of the inputs that
-// a rule replaced (bit k: INPUT_NAMES[k]).
+// angle and the ten results (NaN unless the record is modelled) in the order of kValueNames;
+// an int32 array of `shape`, each record's status as an index into `texts`; a list of the
+// status texts (str) that the records have; a uint32 array of `shape`, each record's bit set
+// of the inputs that a rule replaced (bit k: INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads,
@@ -444,16 +327,12 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         Input in{};
         std::string field_name = name;
         if (name == "elevation_m") field_name = "elevation";
-        bool known = false;
         for (const FieldName &f : kFields)
-            if (field_name == f.name) {
-                in.field = f.field;
-                known = true;
-            }
-        if (!known) throw py::value_error("unknown input " + name);
+            if (field_name == f.name) in.field = &f;
+        if (in.field == nullptr) throw py::value_error("unknown input " + name);
         const char kind = a.dtype().kind();
         const py::ssize_t size = a.dtype().itemsize();
-        if (in.field == Field::time) {
+        if (in.field->time) {
             if (kind != 'i' || size != 8) throw py::type_error("time must be int64 nanoseconds");
             in.kind = Kind::time_ns;
         } else if (name == "elevation_m") {
@@ -484,11 +363,11 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                 DayCache unused;
                 set_time(job.start, ns, unused);
             } else {
-                store(job.start, job.run.site, in.field, value_at(in, in.data));
+                store(job.start, job.run.site, *in.field, value_at(in, in.data));
             }
             continue;
         }
-        if (is_site(in.field)) job.site_per_record = true;
+        if (in.field->site != nullptr) job.site_per_record = true;
         job.inputs.push_back(std::move(in));
         held.push_back(std::move(a));
     }
@@ -511,24 +390,40 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
     }
 
-    // The statuses as codes into a list of texts: the three fixed texts first, then one
-    // text for each distinct set of causes of a rejected record.
+    // The statuses as codes into a list of texts as the library words them: ok, sun below
+    // horizon and zenith out of range first, then one text for each distinct set of causes of
+    // a rejected record (and "not evaluated", which no record should have).
+    constexpr int kStatuses = static_cast<int>(clearsky::Status::not_evaluated) + 1;
+    auto text_of = [](clearsky::Status status) {
+        clearsky::Result r;
+        r.status = status;
+        return clearsky::status_text(r);
+    };
     py::list texts;
-    texts.append(py::str("ok"));
-    texts.append(py::str("sun below horizon"));
-    texts.append(py::str("zenith out of range"));
+    std::int32_t fixed[kStatuses];
+    for (int k = 0; k < kStatuses; ++k)
+        fixed[k] = -1;
+    for (clearsky::Status st : {clearsky::Status::ok, clearsky::Status::sun_below_horizon,
+                                clearsky::Status::zenith_out_of_range}) {
+        fixed[static_cast<int>(st)] = static_cast<std::int32_t>(py::len(texts));
+        texts.append(py::str(text_of(st)));
+    }
     py::array_t<std::int32_t> status(shape);
     std::int32_t *cells = status.mutable_data();
-    constexpr std::int32_t kFixed[] = {0, -1, 1, 2}; // by Status: ok, rejected, sun, zenith
-    for (std::size_t j = 0; j < job.count; ++j)
-        cells[j] = kFixed[std::min<std::size_t>(codes[j], 3)];
+    for (std::size_t j = 0; j < job.count; ++j) {
+        const int code = std::min<int>(codes[j], kStatuses - 1);
+        if (fixed[code] < 0 && code != static_cast<int>(clearsky::Status::rejected)) {
+            fixed[code] = static_cast<std::int32_t>(py::len(texts));
+            texts.append(py::str(text_of(static_cast<clearsky::Status>(code))));
+        }
+        cells[j] = fixed[code];
+    }
     std::unordered_map<std::string, std::int32_t> rejected;
     for (const auto &r : reasons) {
-        const std::string text = "rejected: " + r.second;
-        auto found = rejected.find(text);
+        auto found = rejected.find(r.second);
         if (found == rejected.end()) {
-            found = rejected.emplace(text, static_cast<std::int32_t>(py::len(texts))).first;
-            texts.append(py::str(text));
+            found = rejected.emplace(r.second, static_cast<std::int32_t>(py::len(texts))).first;
+            texts.append(py::str(r.second));
         }
         cells[r.first] = found->second;
     }

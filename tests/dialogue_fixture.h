@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace clearsky::detail;
+
 class DialogueTest : public ::testing::Test {
   protected:
     void SetUp() override {

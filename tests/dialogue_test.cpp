@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 // ---------------------------------------------------------------- run configuration
@@ -46,14 +48,14 @@ TEST_F(RunConfiguration, AsksExactlyThePromptsItsSwitchesSelect) {
         reset();
         answers(c.answers);
         ms.latit = 45;
-        read_parms(ms);
+        ask_run_config(ms);
         EXPECT_EQ(transcript(), joined(c.prompts)) << c.name;
     }
 }
 
 TEST_F(RunConfiguration, StoresEachAnswerInItsField) {
     answers("1 1 -33.5 151.2 0.05 10 1 0 1 0.8 1.6 0.9 0.85 1 0.25 0.0003");
-    read_parms(ms);
+    ask_run_config(ms);
     EXPECT_EQ(ms.idata, 1);
     EXPECT_EQ(ms.jhour, 1);
     EXPECT_EQ(ms.latit, -33.5f);
@@ -75,7 +77,7 @@ TEST_F(RunConfiguration, StoresEachAnswerInItsField) {
 TEST_F(RunConfiguration, UnreadableAnswerLeavesFieldsAndStillWritesThePrompts) {
     answers("0 zero 1 1 1\n");
     ms.latit = 45;
-    read_parms(ms);
+    ask_run_config(ms);
     EXPECT_EQ(transcript(), joined({kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}));
     EXPECT_EQ(ms.iwater, 0);
     EXPECT_EQ(ms.un, 0);
@@ -125,7 +127,7 @@ TEST_F(RunConfiguration, Chek1ReplacesOnlyValuesStrictlyOutsideTheirRange) {
         ms.latit = 45;
         ms.iaer = c.iaer;
         ms.*c.field = c.typed;
-        chek1(ms);
+        run_config_limits(ms);
         EXPECT_EQ(ms.*c.field, c.expected) << c.name;
     }
 }
@@ -190,7 +192,7 @@ TEST_F(RecordPrompts, EveryRowAsksItsFieldsInOrderWithItsOwnTexts) {
                 expected += record_prompt(row, fields[i]);
             }
             answers(typed);
-            read2(ms);
+            ask_record(ms);
             EXPECT_EQ(transcript(), expected) << "row " << row << " ipress " << ipress;
             for (std::size_t i = 0; i < fields.size(); ++i)
                 EXPECT_EQ(ms.*kField.at(fields[i]), static_cast<float>(i + 1))
@@ -217,7 +219,7 @@ TEST_F(RecordPrompts, CombinationsMatchingNoRowAskNothingAndChangeNothing) {
         ms.z = 12;
         ms.uo = 0.25f;
         answers("40 0.3 0.1 1 1 1 1 1 1 1 1 1 1 1\n");
-        read2(ms);
+        ask_record(ms);
         EXPECT_EQ(transcript(), "");
         EXPECT_EQ(ms.z, 12);
         EXPECT_EQ(ms.uo, 0.25f);
@@ -229,7 +231,7 @@ TEST_F(RecordPrompts, SeveralAnswersOnOneLineFeedSuccessivePrompts) {
     ms.iaer = 1;
     ms.ialbdo = 1; // row 4: z, uo, beta, w, p
     answers("12 0.3 0.1\n");
-    read2(ms);
+    ask_record(ms);
     EXPECT_EQ(ms.z, 12);
     EXPECT_EQ(ms.uo, 0.3f);
     EXPECT_EQ(ms.beta, 0.1f);
@@ -242,7 +244,7 @@ TEST_F(RecordPrompts, LettersBlockEveryReadOfTheRecord) {
     ms.z = 7;
     answers("abc 1 2 3 4\n");
     con_reads = 0;
-    read2(ms);
+    ask_record(ms);
     EXPECT_EQ(con_reads, 0);
     EXPECT_EQ(ms.z, 7);
     EXPECT_EQ(ms.w, 0);

@@ -13,15 +13,20 @@
 // All calls are thread-safe and keep no state between calls.
 #pragma once
 
+#if __cplusplus < 201703L
+#error "clearsky/clearsky.hpp needs C++17 or later (for example -std=c++17)"
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The calls of the library are the only symbols that a shared libclearsky exports. With the
-// static library CLEARSKY_STATIC_DEFINE is defined (the CMake target clearsky::clearsky and
-// clearsky.pc define it) and nothing is marked for export.
+// The calls of the library are the only symbols that a shared libclearsky exports. A program
+// linked with the static library has CLEARSKY_STATIC_DEFINE defined (the CMake target
+// clearsky::clearsky and clearsky.pc define it), and its declarations need no mark.
 #if defined(CLEARSKY_STATIC_DEFINE) || !defined(__GNUC__)
 #define CLEARSKY_API
 #else
@@ -107,6 +112,11 @@ struct Record {
     std::optional<Site> site;
 };
 
+namespace detail {
+// The value of a Result that no evaluation has set.
+inline constexpr float result_nan = std::numeric_limits<float>::quiet_NaN();
+} // namespace detail
+
 // The input fields of a run and its records, for the set of those that a rule replaced.
 // `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
 // clang-format off
@@ -139,25 +149,30 @@ enum class Status {
     rejected,            // a value rejects the record (`Result::reasons` says which)
     sun_below_horizon,   // the zenith angle is above 90 deg
     zenith_out_of_range, // the zenith angle is below 0 deg, or not a number
+    not_evaluated,       // a Result that no evaluation has filled (its default)
 };
 
-// One record's results. Unless `status` is ok, the values are NaN.
+// One record's results. Unless `status` is ok, the values are NaN. A default Result, one that
+// no evaluation has filled, is Status::not_evaluated with every value NaN, so that a result
+// left out by mistake is never taken for a modelled one.
 struct Result {
-    Status status = Status::ok;
+    Status status = Status::not_evaluated;
     // With Status::rejected, the causes as clearsky-batch words them, separated by "; "
     // (for instance "beta -0.100000 below 0"); otherwise empty.
     std::string reasons;
-    float z = 0;      // solar zenith angle as evaluated [deg] (set for every status but rejected)
-    float tau550 = 0; // aerosol optical depth at 550 nm [-]
-    float taua = 0;   // broadband aerosol optical depth [-]
-    float DNI = 0;    // direct normal irradiance [W/m2]
-    float Dif = 0;    // diffuse horizontal irradiance [W/m2]
-    float Glo = 0;    // global horizontal irradiance [W/m2]
-    float blum = 0;   // beam horizontal illuminance [klux]
-    float dlum = 0;   // diffuse horizontal illuminance [klux]
-    float bpar = 0;   // beam horizontal photosynthetically active radiation [W/m2]
-    float dpar = 0;   // diffuse horizontal PAR [W/m2]
-    float gpar = 0;   // global horizontal PAR [W/m2]
+    // The solar zenith angle as evaluated [deg], set for every status but rejected and
+    // not_evaluated.
+    float z = detail::result_nan;
+    float tau550 = detail::result_nan; // aerosol optical depth at 550 nm [-]
+    float taua = detail::result_nan;   // broadband aerosol optical depth [-]
+    float DNI = detail::result_nan;    // direct normal irradiance [W/m2]
+    float Dif = detail::result_nan;    // diffuse horizontal irradiance [W/m2]
+    float Glo = detail::result_nan;    // global horizontal irradiance [W/m2]
+    float blum = detail::result_nan;   // beam horizontal illuminance [klux]
+    float dlum = detail::result_nan;   // diffuse horizontal illuminance [klux]
+    float bpar = detail::result_nan;   // beam horizontal photosynthetically active radiation [W/m2]
+    float dpar = detail::result_nan;   // diffuse horizontal PAR [W/m2]
+    float gpar = detail::result_nan;   // global horizontal PAR [W/m2]
     // The inputs that a rule replaced by a default or a limit (the brackets of `Record`,
     // `Site` and `Run`), those of the run's site or the record's own included; a pressure
     // below 100 hPa other than 0 counts, being replaced by the estimate. A rejected record
@@ -193,7 +208,8 @@ constexpr std::size_t result_count = 10;
 CLEARSKY_API const ResultQuantity *result_quantities();
 
 // The status as clearsky-batch writes it in its status column: "ok", "rejected: " followed by
-// the reasons, "sun below horizon" or "zenith out of range".
+// the reasons, "sun below horizon" or "zenith out of range"; "not evaluated" for a default
+// Result.
 CLEARSKY_API std::string status_text(const Result &result);
 
 // The version of the library, such as "1.0.0".

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 constexpr std::size_t kRowsPerChunk = 1024;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace clearsky::detail {
+
 // Rows in which a rule replaced an input value by a default or a limit: in all, and by input
 // (the bits of record/replaced.h).
 struct ReplacedCount {
@@ -57,3 +59,5 @@ struct Chunk {
     std::size_t invalid = 0; // rows whose cells could not be read
     ReplacedCount replaced;  // rows in which a rule replaced an input, by input
 };
+
+} // namespace clearsky::detail

@@ -6,6 +6,8 @@
 #include <csv.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // most asked of one read
@@ -401,3 +403,5 @@ void split_rows(const Chunk &chunk, RowHandler handler) {
     }
     csv_free(&parser);
 }
+
+} // namespace clearsky::detail

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace clearsky::detail {
+
 namespace {
 
 // The output lines of a chunk, written through a cursor into the chunk's string. Each step
@@ -293,3 +295,5 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     chunk.invalid += context.invalid;
     chunk.replaced.add(context.replaced);
 }
+
+} // namespace clearsky::detail

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+namespace clearsky::detail {
+
 #ifndef CLEARSKY_VERSION
 #define CLEARSKY_VERSION "unknown"
 #endif
@@ -100,3 +102,5 @@ int parse_options(int argc, char **argv, Options &options) {
     }
     return -1;
 }
+
+} // namespace clearsky::detail

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clearsky::detail {
+
 void write_all(int fd, const char *data, std::size_t n) {
     while (n > 0) {
         const ssize_t w = write(fd, data, n);
@@ -222,3 +224,5 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
     progress.clear();
     return count;
 }
+
+} // namespace clearsky::detail

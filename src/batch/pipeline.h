@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace clearsky::detail {
+
 struct RunCount {
     std::size_t rows = 0;
     std::size_t invalid = 0;
@@ -22,3 +24,5 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
 // Writes all of `n` bytes to `fd`; on failure reports it and ends the process with status 2.
 // Messages (`fd` 2) that cannot be written are dropped instead.
 void write_all(int fd, const char *data, std::size_t n);
+
+} // namespace clearsky::detail

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace clearsky::detail {
+
 namespace {
 
 using namespace record_input;
@@ -192,3 +194,5 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
     return true;
 }
+
+} // namespace clearsky::detail

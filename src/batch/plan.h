@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace clearsky::detail {
+
 // Run-wide values given as options.
 struct Settings {
     float latit = 45, longit = 0, altit = 0;         // site [deg, deg, km]
@@ -52,3 +54,5 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
 
 // True when `name` is the name of a record field that a column or --set may give.
 bool is_record_field(const std::string &name);
+
+} // namespace clearsky::detail

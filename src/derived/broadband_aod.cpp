@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-void broadband(ModelState &ms) {
+namespace clearsky::detail {
+
+void broadband_aod(ModelState &ms) {
     const double enorm1 = ms.enorm1, enorm2 = ms.enorm2, ebn = ms.ebn;
     const double trana1 = ms.trana1, trana2 = ms.trana2, masa = ms.masa;
 
@@ -22,3 +24,5 @@ void broadband(ModelState &ms) {
     ms.taua = 9.99f;
     if (trana > 0.000000001) ms.taua = f32(-std::log(trana) / masa);
 }
+
+} // namespace clearsky::detail

@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 FILE *con_in = stdin;
 FILE *con_out = stdout;
 FILE *con_err = stderr;
@@ -284,9 +286,8 @@ bool found_text(FILE *in, const ReadStart &start, char *dst) {
     std::exit(1);
 }
 
-} // namespace
-
-void ask(const char *text, float &field, const char *name) {
+// Asks for `field`; `member`, when not null, is the record's member it is, for the message.
+void ask_into(const char *text, float &field, float ModelState::*member) {
     put_text(text);
     const ReadStart start = read_start(con_in);
     errno = 0;
@@ -305,12 +306,18 @@ void ask(const char *text, float &field, const char *name) {
         std::fprintf(con_err,
                      "clearsky: %s: \"%s\" is not a number; %s and the values asked after it "
                      "keep the values they had\n",
-                     name, found, name);
+                     name_of(member), found, name_of(member));
     }
 }
 
+} // namespace
+
+void ask(const char *text, float &field) {
+    ask_into(text, field, nullptr);
+}
+
 void ask(const char *text, ModelState &ms, float ModelState::*field) {
-    ask(text, ms.*field, name_of(field));
+    ask_into(text, ms.*field, field);
 }
 
 int ask_yes_no(const char *question) {
@@ -323,3 +330,5 @@ int ask_yes_no(const char *question) {
     c = std::getc(con_in);
     return (c == 'y' || c == 'Y') ? 1 : 0;
 }
+
+} // namespace clearsky::detail

@@ -8,6 +8,8 @@
 
 #include "record/model_state.h"
 
+namespace clearsky::detail {
+
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
 extern FILE *con_err; // messages about the answers (standard error); none when null
@@ -46,12 +48,14 @@ int read_number(FILE *in, float &field);
 // Writes the prompt `text`, then reads one number from the answers into `field` as
 // `read_number` does. A read that fails for lack of memory ends the run with a message and
 // exit status 1.
-// `name` is the value's name in the message about an answer that is not a number.
-void ask(const char *text, float &field, const char *name = "an answer");
+void ask(const char *text, float &field);
 
-// The same for the field `field` of the record `ms`, named as the manual page names it.
+// The same for the field `field` of the record `ms`, which the message about an answer that is
+// not a number names as the manual page names it.
 void ask(const char *text, ModelState &ms, float ModelState::*field);
 
 // Writes `question`, passes over the rest of the current input line, and reads one
 // character: 1 for "y" or "Y", 0 for anything else and for the end of the input.
 int ask_yes_no(const char *question);
+
+} // namespace clearsky::detail

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+using namespace clearsky::detail;
+
 int main() {
     const unsigned closed = open_standard_descriptors();
     // A results file that has reached the file size limit is a write error like a full disk

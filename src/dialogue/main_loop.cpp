@@ -10,6 +10,8 @@
 #include "record/run_limits.h"
 #include "site/site.h"
 
+namespace clearsky::detail {
+
 // The rejection messages of the record in `ms`, once the record test has set flag2.
 static void print_rejection(const ModelState &ms) {
     char text[256];
@@ -30,16 +32,16 @@ int clearsky_main(ModelState &ms) {
     ms.altit = 0;
     ms.latit = 45;
     ms.longit = 0;
-    read_parms(ms);
-    chek1(ms);
-    calc_press(ms);
+    ask_run_config(ms);
+    run_config_limits(ms);
+    startup_pressure(ms);
     ms.flag = ask_yes_no("Continuar?(y/n): ");
 
     while (ms.flag == 1) {
         do {
             con_reads = 0;
             con_unread = 0;
-            read2(ms);
+            ask_record(ms);
             record_accept(ms);
             print_rejection(ms);
         } while (ms.flag2 == 1 && con_reads > 0);
@@ -55,7 +57,7 @@ int clearsky_main(ModelState &ms) {
             char line[128];
             render(line, zenith_line, ms.z);
             put_text(line);
-            writefile(ms);
+            write_report(ms);
         }
         ms.flag = ask_yes_no("Continue?(y/n): ");
     }
@@ -69,3 +71,5 @@ int clearsky_main() {
     ModelState ms;
     return clearsky_main(ms);
 }
+
+} // namespace clearsky::detail

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 // Credit texts of the block, fixed when the program is built.
 #ifndef CLEARSKY_CREDIT_ORG
 #define CLEARSKY_CREDIT_ORG "clearsky, clear-sky solar radiation calculator"
@@ -175,7 +177,7 @@ static const char *local_time_text(std::time_t now) {
     return text;
 }
 
-void writefile(ModelState &ms) {
+void write_report(ModelState &ms) {
     const std::time_t now = std::time(nullptr);
     // Without O_NONBLOCK a FIFO without a reader would hold the program in open().
     const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -207,3 +209,5 @@ void writefile(ModelState &ms) {
                      std::strerror(err));
     }
 }
+
+} // namespace clearsky::detail

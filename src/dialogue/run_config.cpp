@@ -3,7 +3,9 @@
 #include "dialogue/console.h"
 #include "dialogue/program.h"
 
-void read_parms(ModelState &ms) {
+namespace clearsky::detail {
+
+void ask_run_config(ModelState &ms) {
     ask("Main Data Switch[Idata]: ", ms, &ModelState::idata);
     if (ms.idata >= 1) {
         ask("  Selects The Correct Time Reference[Jhour]: ", ms, &ModelState::jhour);
@@ -31,3 +33,5 @@ void read_parms(ModelState &ms) {
     if (ms.ipress == 1 && ms.idata == 0)
         ask("Station Pressure[mb or hpa][p]: ", ms, &ModelState::p);
 }
+
+} // namespace clearsky::detail

@@ -3,7 +3,7 @@
 // run reads from it, and runs the one pipeline on a record of the evaluation's own.
 #include "clearsky/clearsky.hpp"
 
-#include "record/cores.h"
+#include "library/blocks.h"
 #include "record/inputs.h"
 #include "record/model_state.h"
 #include "record/pipeline.h"
@@ -13,12 +13,8 @@
 #include "record/turbidity.h"
 #include "site/site.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #ifndef CLEARSKY_VERSION
@@ -26,6 +22,8 @@
 #endif
 
 namespace clearsky {
+
+using namespace detail;
 
 static_assert(result_count == kResultCount, "the public table has every result");
 static_assert(input_count == replaced_input::COUNT, "the public inputs are the replaced bits");
@@ -46,16 +44,14 @@ float Result::*const result_members[kResultCount] = {
 };
 
 // The member of Record that gives each input field.
-const float Record::*const record_members[N] = {
-    &Record::z,    &Record::year,  &Record::month, &Record::day,  &Record::hour, &Record::uo,
-    &Record::beta, &Record::alfa1, &Record::alfa2, &Record::pi01, &Record::pi02, &Record::t,
-    &Record::rh,   &Record::w,     &Record::p,     &Record::rog,
-};
+#define CLEARSKY_RECORD_MEMBER(index, field, fallback, unit, prompt) &Record::field,
+const float Record::*const record_members[N] = {CLEARSKY_RECORD_INPUTS(CLEARSKY_RECORD_MEMBER)};
+#undef CLEARSKY_RECORD_MEMBER
 
 // The start state of the run at `site`.
 void start_run(ModelState &ms, const Run &run, const Site &site) {
-    ::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
-                site.latitude, site.longitude, site.elevation, site.zone, run.no2);
+    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
+                      site.latitude, site.longitude, site.elevation, site.zone, run.no2);
 }
 
 // What holds for every record of a run.
@@ -143,24 +139,6 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     }
 }
 
-// Records taken by a thread at a time: large enough that taking the next block costs nothing
-// beside the records, small enough that threads held back by a busy machine delay no other.
-constexpr std::size_t kBlock = 4096;
-
-// Evaluates blocks of records, taken in turn from `next`, until none is left. Each result lies
-// at its record's place, so the outcome does not depend on which thread takes which block.
-void evaluate_blocks(const Run &run, const Prepared &p, const Record *records, Result *results,
-                     std::size_t count, std::atomic<std::size_t> &next) {
-    ModelState ms;
-    for (;;) {
-        const std::size_t begin = next.fetch_add(kBlock, std::memory_order_relaxed);
-        if (begin >= count) return;
-        const std::size_t end = std::min(count, begin + kBlock);
-        for (std::size_t i = begin; i < end; ++i)
-            evaluate_one(ms, run, p, records[i], results[i]);
-    }
-}
-
 } // namespace
 
 Result evaluate(const Run &run, const Record &record) {
@@ -175,25 +153,13 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
               unsigned threads) {
     if (count == 0) return;
     const Prepared p(run);
-    std::size_t n = threads > 0 ? threads : usable_cores();
-    const std::size_t blocks = (count + kBlock - 1) / kBlock;
-    if (n > blocks) n = blocks;
-
-    // The calling thread works too; a thread that cannot be started leaves its blocks to the
-    // others.
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> workers;
-    try {
-        workers.reserve(n - 1);
-        for (std::size_t k = 1; k < n; ++k)
-            workers.emplace_back(evaluate_blocks, std::cref(run), std::cref(p), records, results,
-                                 count, std::ref(next));
-    } catch (const std::exception &) {
-        // No thread (std::system_error) or no memory for its state (std::bad_alloc).
-    }
-    evaluate_blocks(run, p, records, results, count, next);
-    for (std::thread &w : workers)
-        w.join();
+    // Each result lies at its record's place, whichever thread evaluates it.
+    run_blocks(count, block_threads(count, threads),
+               [&](unsigned, std::size_t begin, std::size_t end) {
+                   ModelState ms;
+                   for (std::size_t i = begin; i < end; ++i)
+                       evaluate_one(ms, run, p, records[i], results[i]);
+               });
 }
 
 std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records, unsigned threads) {
@@ -225,6 +191,8 @@ std::string status_text(const Result &result) {
         return outcome_text(RecordOutcome::sun_below_horizon);
     case Status::zenith_out_of_range:
         return outcome_text(RecordOutcome::zenith_out_of_range);
+    case Status::not_evaluated:
+        return "not evaluated";
     }
     return "";
 }

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 // Band 2 takes the record's turbidity coefficient; band 1 the one whose Angstrom law
 // beta1 * lambda^-alfa1 meets the band-2 law at the band limit 0.7 um.
 void band_turbidity(ModelState &ms) {
@@ -18,7 +20,7 @@ void band_turbidity(ModelState &ms) {
     if (std::fabs(difal) > 0.001) ms.beta1 = f32(beta * std::pow(0.7, difal));
 }
 
-void coeff_of_alpha(ModelState &ms) {
+void wavelength_fit_coefficients(ModelState &ms) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.alfa12 = f32(alfa1 * alfa1);
     ms.alfa22 = f32(alfa2 * alfa2);
@@ -105,7 +107,7 @@ double aerosol_diffuse_factor(double betama) {
     return 4.7488 - 0.84236 * betama;
 }
 
-void aerosol_albedos_trans_2bands(ModelState &ms) {
+void aerosol_transmittances(ModelState &ms) {
     const double beta = ms.beta, masa = ms.masa, betama = ms.betama;
     const double betam1 = ms.betam1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, pi01 = ms.pi01;
     const double betam2 = ms.betam2, wvlth2 = ms.wvlth[2], alfa2 = ms.alfa2, pi02 = ms.pi02;
@@ -138,3 +140,5 @@ void optical_depth_550(ModelState &ms) {
     const double beta = ms.beta, alfa2 = ms.alfa2;
     ms.tau550 = f32(beta / std::pow(0.55, alfa2));
 }
+
+} // namespace clearsky::detail

@@ -4,7 +4,9 @@
 #include "model/model.h"
 #include "record/model_state.h"
 
-void trans_band1(ModelState &ms) {
+namespace clearsky::detail {
+
+void gas_transmittances_band1(ModelState &ms) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double maso = ms.maso, maso2 = ms.maso2;
@@ -48,7 +50,7 @@ void trans_band1(ModelState &ms) {
     ms.twp1 = f32((1 + v1 * amd) / (1 + v2 * amd));
 }
 
-void trans_band2(ModelState &ms) {
+void gas_transmittances_band2(ModelState &ms) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double w = ms.w, w2 = ms.w2;
@@ -76,3 +78,5 @@ void trans_band2(ModelState &ms) {
         ms.twp2 = f32((1 + q1 * amd + q2 * amd2) / (1 + q3 * amd + q4 * amd2));
     }
 }
+
+} // namespace clearsky::detail

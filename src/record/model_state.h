@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace clearsky::detail {
+
 struct ModelState {
     // ---- Fixed values and defaults (start values; only `radius` is ever rewritten) ----
     float en0d = 1366.1;        // solar constant at mean sun-earth distance [W/m2]
@@ -225,3 +227,5 @@ struct ModelState {
 inline float f32(double v) {
     return static_cast<float>(v);
 }
+
+} // namespace clearsky::detail

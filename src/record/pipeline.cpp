@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+namespace clearsky::detail {
+
 void start_run(ModelState &ms, bool derive_sun, bool derive_water, bool utc, float latit,
                float longit, float altit, float zone, float un) {
     ms = ModelState{};
@@ -23,24 +25,24 @@ void start_run(ModelState &ms, bool derive_sun, bool derive_water, bool utc, flo
     ms.iaer = 0;
     ms.ialbdo = 0;
     ms.un = un;
-    chek1(ms);
-    calc_press(ms);
+    run_config_limits(ms);
+    startup_pressure(ms);
 }
 
 void record_accept(ModelState &ms) {
     temperature_step(ms);
-    calc_precip_water(ms);
+    water_from_humidity(ms);
     record_check(ms);
 }
 
 RecordOutcome record_evaluate(ModelState &ms) {
     per_record_defaults(ms);
-    eval_press(ms);
-    conv2univ_time(ms);
+    record_pressure(ms);
+    universal_time_and_sun(ms);
     const RecordOutcome outcome = zenith_check(ms);
     if (outcome != RecordOutcome::ok) return outcome;
     record_geometry(ms);
-    tarsilv2(ms);
+    run_model(ms);
     return RecordOutcome::ok;
 }
 
@@ -88,3 +90,5 @@ void append_rejection_reasons(const ModelState &ms, std::string &out) {
         out.append(w.substr(at + 2));
     }
 }
+
+} // namespace clearsky::detail

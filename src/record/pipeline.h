@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace clearsky::detail {
+
 enum class RecordOutcome {
     ok,                  // modelled: the results are in `ms`
     rejected,            // the record test rejects the record
@@ -45,3 +47,5 @@ const char *outcome_text(RecordOutcome outcome);
 // Appends the causes of the rejected record in `ms` (its printed lines that reject) in words,
 // separated by "; ", as the table program's status gives them.
 void append_rejection_reasons(const ModelState &ms, std::string &out);
+
+} // namespace clearsky::detail

@@ -2,10 +2,13 @@
 // record test, the silent defaults and the record's geometry.
 #include "record/record_steps.h"
 
+#include "record/inputs.h"
 #include "record/replaced.h"
 #include "record/run_limits.h"
 
 #include <cmath>
+
+namespace clearsky::detail {
 
 // Air temperature used by the record and its absolute value [K]. Only a run that derives the
 // water vapour types the temperature; every other run uses the default 15 degC.
@@ -18,11 +21,12 @@ namespace {
 
 using Field = float ModelState::*;
 
-constexpr Field BETA = &ModelState::beta;
+// The record inputs that the lines show, from the list of inputs, and the water switch.
+constexpr Field BETA = input_fields[record_input::BETA].field;
+constexpr Field RH = input_fields[record_input::RH].field;
+constexpr Field T = input_fields[record_input::T].field;
+constexpr Field W = input_fields[record_input::W].field;
 constexpr Field IWATER = &ModelState::iwater;
-constexpr Field RH = &ModelState::rh;
-constexpr Field T = &ModelState::t;
-constexpr Field W = &ModelState::w;
 
 constexpr bool REJECTS = true;
 constexpr bool REPORTS = false; // printed only beside a line that rejects
@@ -101,3 +105,5 @@ void record_geometry(ModelState &ms) {
     ms.zcos = f32(std::cos(static_cast<double>(ms.zr)));
     ms.pp0 = f32(static_cast<double>(ms.p) / static_cast<double>(ms.p0));
 }
+
+} // namespace clearsky::detail

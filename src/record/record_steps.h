@@ -4,6 +4,8 @@
 
 #include "record/model_state.h"
 
+namespace clearsky::detail {
+
 void temperature_step(ModelState &ms);    // t (default 15 degC unless typed) and tabs [K]
 void per_record_defaults(ModelState &ms); // silent defaults and limits of an accepted record
 void record_geometry(ModelState &ms); // en0, zr, zcos and pp0 of a record inside 0 to 90 degrees
@@ -35,3 +37,5 @@ bool printed(const RejectionLine &line, const ModelState &m);
 
 // The record test without its output: flag2 = 1 when the record in `ms` is rejected, else 0.
 void record_check(ModelState &ms);
+
+} // namespace clearsky::detail

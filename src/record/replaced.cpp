@@ -1,5 +1,7 @@
 #include "record/replaced.h"
 
+namespace clearsky::detail {
+
 const char *const replaced_input_names[replaced_input::COUNT] = {
     // clang-format off
     "z", "year", "month", "day", "hour", "uo", "beta", "alfa1", "alfa2", "pi01", "pi02", "t",
@@ -17,3 +19,5 @@ void append_replaced_names(std::string &out, std::uint32_t bits) {
         out += replaced_input_names[k];
     }
 }
+
+} // namespace clearsky::detail

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace clearsky::detail {
+
 namespace replaced_input {
 // The bits: the record's fields by their place in the input table (record_input::Index), then
 // the run's values.
@@ -37,3 +39,5 @@ inline void replace_input(ModelState &ms, float &field, float value, unsigned bi
     if (field != value) ms.replaced |= std::uint32_t{1} << bit;
     field = value;
 }
+
+} // namespace clearsky::detail

@@ -3,6 +3,8 @@
 
 #include "record/replaced.h"
 
+namespace clearsky::detail {
+
 // Angstrom exponents: below -1 the default, from -1 up to 0 zero, above 2.5 the limit 2.5.
 // Single-scattering albedos outside 0 to 1: the default. Each range is tested as the condition
 // for a value to stay, so a value that is not a number takes the field's default.
@@ -26,7 +28,7 @@ void ground_albedo_limits(ModelState &ms) {
 
 // Out-of-range values are replaced by their defaults or limits; a value on a bound stays, and
 // a value that is not a number takes the default.
-void chek1(ModelState &ms) {
+void run_config_limits(ModelState &ms) {
     using namespace replaced_input;
     if (!(ms.altit >= -1 && ms.altit <= 100)) replace_input(ms, ms.altit, ms.altitd, ALTIT);
     if (!(ms.latit >= -90 && ms.latit <= 90)) replace_input(ms, ms.latit, ms.latitd, LATIT);
@@ -35,3 +37,5 @@ void chek1(ModelState &ms) {
     ground_albedo_limits(ms);
     if (!(ms.zone >= -12 && ms.zone <= 12)) replace_input(ms, ms.zone, ms.zoned, ZONE);
 }
+
+} // namespace clearsky::detail

@@ -4,6 +4,10 @@
 
 #include "record/model_state.h"
 
-void chek1(ModelState &ms);                // replaces out-of-range run-configuration values
+namespace clearsky::detail {
+
+void run_config_limits(ModelState &ms);    // replaces out-of-range run-configuration values
 void aerosol_limits(ModelState &ms);       // brings alfa1, alfa2, pi01, pi02 into range
 void ground_albedo_limits(ModelState &ms); // brings rog into 0 to 1
+
+} // namespace clearsky::detail

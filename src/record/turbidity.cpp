@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 bool beta_from_aod(ModelState &ms, float aod, double wavelength) {
     if (!(aod >= 0)) return false;
     // The exponent that the model will use: the record's alfa2 through the same limits as
@@ -27,3 +29,5 @@ void append_aod_reason(std::string &out, const char *name, float aod) {
     out.append(text, format_f(text, aod));
     out += std::isnan(aod) ? " is not a number" : " below 0";
 }
+
+} // namespace clearsky::detail

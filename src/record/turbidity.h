@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace clearsky::detail {
+
 // The wavelengths [um] at which an optical depth may be given.
 constexpr double kAod500 = 0.5;
 constexpr double kAod550 = 0.55;
@@ -22,3 +24,5 @@ bool beta_from_aod(ModelState &ms, float aod, double wavelength);
 // optical depth named `name` ("aod500" or "aod550"): "aod550 -0.100000 below 0" or
 // "aod550 nan is not a number".
 void append_aod_reason(std::string &out, const char *name, float aod);
+
+} // namespace clearsky::detail

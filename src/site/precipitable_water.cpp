@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-void calc_precip_water(ModelState &ms) {
+namespace clearsky::detail {
+
+void water_from_humidity(ModelState &ms) {
     const double iwater = ms.iwater, tabs = ms.tabs, rh = ms.rh;
     if (iwater != 1) return;
 
@@ -29,3 +31,5 @@ void calc_precip_water(ModelState &ms) {
     // Column of water vapour: scale height [km] times density [g/m3], in cm of liquid water.
     ms.w = f32(0.1 * hv * rov);
 }
+
+} // namespace clearsky::detail

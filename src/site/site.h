@@ -5,13 +5,19 @@
 
 #include <cstdint>
 
+namespace clearsky::detail {
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void calc_press(ModelState &ms); // start-up station-pressure estimate from elevation and latitude
-void eval_press(ModelState &ms); // per-record estimate replacing a typed pressure below 100 hPa
-void calc_precip_water(
-    ModelState &ms); // precipitable water from air temperature and relative humidity
-void conv2univ_time(ModelState &ms); // local clock time to universal time, then the sun's position
-void sunpsa(ModelState &ms);         // solar zenith angle and sun-earth distance factor
+// Start-up station-pressure estimate from elevation and latitude (formerly calc_press).
+void startup_pressure(ModelState &ms);
+// Per-record estimate replacing a typed pressure below 100 hPa (formerly eval_press).
+void record_pressure(ModelState &ms);
+// Precipitable water from air temperature and relative humidity (formerly calc_precip_water).
+void water_from_humidity(ModelState &ms);
+// Local clock time to universal time, then the sun's position (formerly conv2univ_time).
+void universal_time_and_sun(ModelState &ms);
+// Solar zenith angle and sun-earth distance factor (formerly sunpsa).
+void solar_position(ModelState &ms);
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 
@@ -39,3 +45,5 @@ struct PressureEstimate {
 // at least epsiln instead of more than epsiln.
 PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
                                    bool lat_inclusive);
+
+} // namespace clearsky::detail

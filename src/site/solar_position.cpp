@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace clearsky::detail {
+
 namespace {
 
 // Single-precision constants of the sun's position, held as double so that every formula
@@ -42,7 +44,7 @@ std::int64_t day_number(float year, float month, float day) {
 
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
-void conv2univ_time(ModelState &ms) {
+void universal_time_and_sun(ModelState &ms) {
     const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
     if (idata == 0) return;
     ms.hourut = f32(hour);
@@ -57,12 +59,12 @@ void conv2univ_time(ModelState &ms) {
             ms.day = f32(ms.day - 1.0);
         }
     }
-    sunpsa(ms);
+    solar_position(ms);
 }
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
-void sunpsa(ModelState &ms) {
+void solar_position(ModelState &ms) {
     const std::int64_t day = day_number(ms.year, ms.month, ms.day);
     const double hourut = ms.hourut, latit = ms.latit, longit = ms.longit;
     const double p = ms.p, tabs = ms.tabs;
@@ -126,3 +128,5 @@ void sunpsa(ModelState &ms) {
     }
     ms.z = f32(90 - (e + refr));
 }
+
+} // namespace clearsky::detail

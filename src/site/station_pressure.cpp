@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
                                    bool lat_inclusive) {
     PressureEstimate e;
@@ -57,7 +59,7 @@ static void store(ModelState &ms, const PressureEstimate &e) {
 // start-up. In every other run (the sun derived from the date, or a pressure switch that
 // selects no prompt) no other step gives p a value, and the run would otherwise be modelled
 // at zero pressure, so the estimate from the site is used.
-void calc_press(ModelState &ms) {
+void startup_pressure(ModelState &ms) {
     const double idata = ms.idata, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (idata == 0 && (ipress == 0 || ipress == 1)) return;
@@ -67,10 +69,12 @@ void calc_press(ModelState &ms) {
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
 // missing and is replaced. A pressure of 0 says that none is known; any other value below 100
 // is recorded as replaced.
-void eval_press(ModelState &ms) {
+void record_pressure(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
     if (p != 0) ms.replaced |= std::uint32_t{1} << record_input::P;
     store(ms, pressure_estimate(altit, latit, epsiln, true, true));
 }
+
+} // namespace clearsky::detail
