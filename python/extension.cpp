@@ -34,12 +34,13 @@ enum class Kind {
 };
 
 // Where an input goes: a member of the record (the record inputs of the library's list, and
-// the optical depth) or of its site; the date fields come from a time.
+// the optical depth), of its site or of its plane; the date fields come from a time.
 struct FieldName {
     const char *name;
     float clearsky::Record::*record; // null for the time and the site's fields
     float clearsky::Site::*site;     // null but for the site's fields
     bool time;
+    float clearsky::Plane::*plane = nullptr; // null but for the plane's fields
 };
 #define CLEARSKY_EXTENSION_FIELD(index, field, fallback, unit, prompt)                             \
     {#field, &clearsky::Record::field, nullptr, false},
@@ -49,6 +50,8 @@ const FieldName kFields[] = {
     {"latitude", nullptr, &clearsky::Site::latitude, false},
     {"longitude", nullptr, &clearsky::Site::longitude, false},
     {"elevation", nullptr, &clearsky::Site::elevation, false},
+    {"tilt", nullptr, nullptr, false, &clearsky::Plane::tilt},
+    {"surface_azimuth", nullptr, nullptr, false, &clearsky::Plane::azimuth},
 };
 #undef CLEARSKY_EXTENSION_FIELD
 
@@ -138,20 +141,35 @@ float value_at(const Input &in, const char *p) {
 void store(clearsky::Record &r, clearsky::Site &site, const FieldName &f, float v) {
     if (f.record != nullptr) r.*f.record = v;
     if (f.site != nullptr) site.*f.site = v;
+    if (f.plane != nullptr) (*r.plane).*f.plane = v;
 }
 
-// The results, in the order of the console's report, after the zenith angle.
-constexpr int kValues = 11;
-const char *const kValueNames[kValues] = {"z",    "tau550", "taua", "DNI",  "Dif", "Glo",
-                                          "blum", "dlum",   "bpar", "dpar", "gpar"};
+// The results: the zenith angle, the ten of the console's report in its order, the geometry,
+// and, with a plane, the plane's values; each NaN where the library leaves it so.
+constexpr int kModelValues = 11;
+constexpr int kGeometryValues = static_cast<int>(clearsky::geometry_count);
+constexpr int kPlaneValues = static_cast<int>(clearsky::plane_count);
+constexpr int kValues = kModelValues + kGeometryValues + kPlaneValues;
 
-// The members of Result in the order of kValueNames.
-float clearsky::Result::*const kValueMembers[kValues] = {
-    &clearsky::Result::z,    &clearsky::Result::tau550, &clearsky::Result::taua,
-    &clearsky::Result::DNI,  &clearsky::Result::Dif,    &clearsky::Result::Glo,
-    &clearsky::Result::blum, &clearsky::Result::dlum,   &clearsky::Result::bpar,
-    &clearsky::Result::dpar, &clearsky::Result::gpar,
+struct Value {
+    const char *name;
+    float clearsky::Result::*member;
 };
+
+// Every value in the order of the output block (the names are the library's).
+std::vector<Value> value_table() {
+    std::vector<Value> v = {{"z", &clearsky::Result::z}};
+    const clearsky::ResultQuantity *tables[] = {clearsky::result_quantities(),
+                                                clearsky::geometry_quantities(),
+                                                clearsky::plane_quantities()};
+    const std::size_t counts[] = {clearsky::result_count, clearsky::geometry_count,
+                                  clearsky::plane_count};
+    for (int t = 0; t < 3; ++t)
+        for (std::size_t k = 0; k < counts[t]; ++k)
+            v.push_back({tables[t][k].name, tables[t][k].member});
+    return v;
+}
+const std::vector<Value> kValueTable = value_table();
 
 // Everything one evaluation needs, with no Python object in it.
 struct Job {
@@ -162,10 +180,10 @@ struct Job {
     clearsky::Record start; // every record before its own values: the inputs that
                             // hold one value for every record are set here once
     bool site_per_record = false;
+    int values = kModelValues + kGeometryValues; // the values written (the plane's too: all)
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
     std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
-    bool keep_zenith = false;          // the zenith angle of a record not modelled, unless rejected
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -205,8 +223,7 @@ struct ThreadState {
 };
 
 // Converts the records [first, end) of the job, evaluates them with the library's array form
-// on this thread and writes their values (NaN unless the status is ok; the zenith angle kept
-// with `keep_zenith`), statuses and replaced inputs.
+// on this thread and writes their values (NaN where the library leaves them so) and statuses.
 void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
     const std::size_t n = end - first;
     if (state.records.size() < n) {
@@ -233,18 +250,14 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         at.advance(job);
     }
     clearsky::evaluate(job.run, state.records.data(), n, state.results.data(), 1);
-    const float nan = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t i = 0; i < n; ++i) {
         const clearsky::Result &r = state.results[i];
         const std::size_t j = first + i;
         job.status[j] = static_cast<std::uint8_t>(r.status);
         job.replaced[j] = r.replaced.bits;
-        const bool ok = r.status == clearsky::Status::ok;
-        for (int k = 0; k < kValues; ++k)
-            job.out[k][j] = ok ? r.*kValueMembers[k] : nan;
-        // The library sets the zenith angle for every status but rejected.
-        if (job.keep_zenith) job.out[0][j] = r.z;
-        if (r.status == clearsky::Status::rejected)
+        for (int k = 0; k < job.values; ++k)
+            job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
+        if (r.status == clearsky::Status::rejected || r.status == clearsky::Status::invalid_plane)
             state.reasons.emplace_back(j, clearsky::status_text(r));
     }
 }
@@ -285,23 +298,35 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
     throw py::value_error("turbidity must be 'beta', 'aod500' or 'aod550', not '" + s + "'");
 }
 
+clearsky::Transposition transposition_of(const std::string &s) {
+    if (s == "isotropic") return clearsky::Transposition::isotropic;
+    if (s == "haydavies") return clearsky::Transposition::haydavies;
+    if (s == "perez") return clearsky::Transposition::perez;
+    throw py::value_error("transposition must be 'isotropic', 'haydavies' or 'perez', not '" + s +
+                          "'");
+}
+
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
-//          keep_zenith)
+//          plane, transposition)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT. With
-// `keep_zenith`, the zenith angle of a record that is not modelled is kept (the sun below the
-// horizon, say), unless the record is rejected.
-// Returns (values, status, texts, replaced): a float32 array of shape (11, *shape), the zenith
-// angle and the ten results (NaN unless the record is modelled) in the order of kValueNames;
-// an int32 array of `shape`, each record's status as an index into `texts`; a list of the
-// status texts (str) that the records have; a uint32 array of `shape`, each record's bit set
-// of the inputs that a rule replaced (bit k: INPUT_NAMES[k]).
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
+// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
+// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
+// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
+// rule replaced (bit k: INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads,
-                   bool keep_zenith) {
+                   bool plane, const std::string &transposition) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job;
+    job.run.transposition = transposition_of(transposition);
+    if (plane) {
+        job.start.plane = clearsky::Plane{};
+        job.values = kValues;
+    }
     job.run.sun = sun_of(sun);
     job.run.water = water_of(water);
     job.run.turbidity = turbidity_of(turbidity);
@@ -310,7 +335,6 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     job.run.site.elevation = elevation;
     job.run.site.utc = true;
     job.run.no2 = no2;
-    job.keep_zenith = keep_zenith;
     job.count = 1;
     for (py::ssize_t n : shape) {
         if (n < 0) throw py::value_error("negative length in shape");
@@ -330,6 +354,8 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         for (const FieldName &f : kFields)
             if (field_name == f.name) in.field = &f;
         if (in.field == nullptr) throw py::value_error("unknown input " + name);
+        if (in.field->plane != nullptr && !plane)
+            throw py::value_error("input " + name + " without a plane");
         const char kind = a.dtype().kind();
         const py::ssize_t size = a.dtype().itemsize();
         if (in.field->time) {
@@ -373,11 +399,11 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
 
     // The values in one block, value after value, so that a large result is one allocation
-    // (and, from 4 MiB on, on huge pages) rather than eleven.
-    std::vector<py::ssize_t> block_shape{kValues};
+    // (and, from 4 MiB on, on huge pages) rather than one for each.
+    std::vector<py::ssize_t> block_shape{job.values};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
     py::array_t<float> values(block_shape);
-    for (int k = 0; k < kValues; ++k)
+    for (int k = 0; k < job.values; ++k)
         job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
     std::vector<std::uint8_t> codes(job.count);
     job.status = codes.data();
@@ -392,12 +418,17 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
 
     // The statuses as codes into a list of texts as the library words them: ok, sun below
     // horizon and zenith out of range first, then one text for each distinct set of causes of
-    // a rejected record (and "not evaluated", which no record should have).
+    // a rejected record or of an invalid plane (and "not evaluated", which no record should
+    // have).
     constexpr int kStatuses = static_cast<int>(clearsky::Status::not_evaluated) + 1;
     auto text_of = [](clearsky::Status status) {
         clearsky::Result r;
         r.status = status;
         return clearsky::status_text(r);
+    };
+    auto with_causes = [](int code) {
+        return code == static_cast<int>(clearsky::Status::rejected) ||
+               code == static_cast<int>(clearsky::Status::invalid_plane);
     };
     py::list texts;
     std::int32_t fixed[kStatuses];
@@ -412,17 +443,17 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     std::int32_t *cells = status.mutable_data();
     for (std::size_t j = 0; j < job.count; ++j) {
         const int code = std::min<int>(codes[j], kStatuses - 1);
-        if (fixed[code] < 0 && code != static_cast<int>(clearsky::Status::rejected)) {
+        if (fixed[code] < 0 && !with_causes(code)) {
             fixed[code] = static_cast<std::int32_t>(py::len(texts));
             texts.append(py::str(text_of(static_cast<clearsky::Status>(code))));
         }
         cells[j] = fixed[code];
     }
-    std::unordered_map<std::string, std::int32_t> rejected;
+    std::unordered_map<std::string, std::int32_t> causes;
     for (const auto &r : reasons) {
-        auto found = rejected.find(r.second);
-        if (found == rejected.end()) {
-            found = rejected.emplace(r.second, static_cast<std::int32_t>(py::len(texts))).first;
+        auto found = causes.find(r.second);
+        if (found == causes.end()) {
+            found = causes.emplace(r.second, static_cast<std::int32_t>(py::len(texts))).first;
             texts.append(py::str(r.second));
         }
         cells[r.first] = found->second;
@@ -455,21 +486,64 @@ py::array status_texts(const py::array_t<std::int32_t, py::array::c_style> &code
     return out;
 }
 
+// sun_times(days, latitude, longitude, elevation, zones) -> (noon, sunrise, sunset, daylight):
+// for each date (int64 days since 1970-01-01) and the clock zone of that date [h east of UT],
+// the library's times in hours of that clock from the date's 0 h (float64, NaN where there is
+// none) and the Daylight code (uint8).
+py::tuple
+sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &days,
+          float latitude, float longitude, float elevation,
+          const py::array_t<double, py::array::c_style | py::array::forcecast> &zones) {
+    const std::size_t n = static_cast<std::size_t>(days.size());
+    if (static_cast<std::size_t>(zones.size()) != n)
+        throw py::value_error("days and zones differ in length");
+    py::array_t<double> noon(n), rise(n), set(n);
+    py::array_t<std::uint8_t> daylight(n);
+    const std::int64_t *d = days.data();
+    const double *z = zones.data();
+    double *pn = noon.mutable_data(), *pr = rise.mutable_data(), *ps = set.mutable_data();
+    std::uint8_t *pd = daylight.mutable_data();
+    {
+        py::gil_scoped_release unlocked;
+        DayCache cache;
+        for (std::size_t i = 0; i < n; ++i) {
+            clearsky::Record date;
+            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            clearsky::Site site;
+            site.latitude = latitude;
+            site.longitude = longitude;
+            site.elevation = elevation;
+            site.zone = static_cast<float>(z[i]);
+            const clearsky::SunTimes t =
+                clearsky::sun_times(site, static_cast<int>(date.year), static_cast<int>(date.month),
+                                    static_cast<int>(date.day));
+            pn[i] = t.noon;
+            pr[i] = t.sunrise;
+            ps[i] = t.sunset;
+            pd[i] = static_cast<std::uint8_t>(t.daylight);
+        }
+    }
+    return py::make_tuple(noon, rise, set, daylight);
+}
+
 } // namespace
 
 PYBIND11_MODULE(_clearsky, m) {
     m.doc() = "Compiled part of the clearsky package: the library's array form over numpy.";
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
-          py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("keep_zenith") = false);
+          py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
+          py::arg("transposition") = "isotropic");
     m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");
+    m.def("sun_times", &sun_times, py::arg("days"), py::arg("latitude"), py::arg("longitude"),
+          py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
     py::list names;
-    for (const char *name : kValueNames)
-        names.append(name);
+    for (const Value &v : kValueTable)
+        names.append(v.name);
     m.attr("VALUE_NAMES") = py::tuple(names);
     py::list inputs;
     for (std::size_t k = 0; k < clearsky::input_count; ++k)
@@ -479,4 +553,5 @@ PYBIND11_MODULE(_clearsky, m) {
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);
     m.attr("STATUS_ZENITH_OUT_OF_RANGE") = static_cast<int>(clearsky::Status::zenith_out_of_range);
+    m.attr("STATUS_INVALID_PLANE") = static_cast<int>(clearsky::Status::invalid_plane);
 }

@@ -54,6 +54,17 @@ TEST(BatchUsage, ErrorsEndWithStatusTwoAndAMessage) {
         {{}, "z,beta\n30,0.1\n", "no precipitable water"},
         {{}, "z,beta,t\n30,0.1,20\n", "no rh"},
         {{}, "z,beta,rh\n30,0.1,50\n", "no t"},
+        // the plane
+        {{"--tilt", "steep"}, kTable, "--tilt: \"steep\" is not a number"},
+        {{"--tilt", "181"}, kTable, "the plane: surface tilt 181.000000 outside 0 to 180"},
+        {{"--surface-azimuth", "-5"}, kTable, "surface azimuth -5.000000 outside 0 to 360"},
+        {{"--tilt", "nan"}, kTable, "surface tilt nan not a number"},
+        {{"--transposition", "klucher"}, kTable, "--transposition"},
+        {{"--tilt", "30"}, "z,beta,w,tilt\n30,0.1,1.5,20\n", "both --tilt and a tilt column"},
+        {{"--geometry"},
+         "z,beta,w,azimuth\n30,0.1,1.5,1\n",
+         "\"azimuth\" has the name of an output"},
+        {{}, "z,beta,w,tilt,aoi\n30,0.1,1.5,1,2\n", "\"aoi\" has the name of an output"},
     };
     for (const Case &c : cases) {
         std::string name;

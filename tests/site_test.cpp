@@ -442,8 +442,9 @@ TEST_F(Site, JulianDateMovesInQuarterDays) {
     }
 }
 
-// Only z and radius are written: the date and time fields the sun is computed from stay.
-TEST_F(Site, SunWritesOnlyZenithAndRadius) {
+// Only z and radius, and beside them the true zenith angle and the azimuth, are written: the
+// date and time fields the sun is computed from stay.
+TEST_F(Site, SunWritesOnlyZenithRadiusAndAngles) {
     ms.year = 2000;
     ms.month = 1;
     ms.day = 1;
@@ -455,6 +456,8 @@ TEST_F(Site, SunWritesOnlyZenithAndRadius) {
     ModelState after = ms;
     after.z = before.z;
     after.radius = before.radius;
+    after.zt = before.zt;
+    after.azim = before.azim;
     EXPECT_EQ(std::memcmp(&after, &before, sizeof(ModelState)), 0);
 }
 

@@ -66,16 +66,11 @@ def numeric(name, value, index=None):
     return a, mask
 
 
-def first(values, bad):
-    """The first element of `values` where `bad` holds, as a Python float."""
-    return float(np.ravel(values)[np.flatnonzero(np.ravel(bad))[0]])
-
-
 def number(v):
-    """A value as a message shows it: the shortest decimal that gives it back."""
-    if np.isnan(v):
-        return "nan"
-    return f"{v:g}" if float(f"{v:g}") == v else repr(v)
+    """A value as a message shows it: the shortest decimal that gives it back in its own
+    precision (a float32 0.6 is 0.6), without a trailing ".0"."""
+    text = str(v if isinstance(v, np.floating) else np.float64(v))
+    return text[:-2] if text.endswith(".0") else text
 
 
 # The site's ranges, as clearsky-batch checks its options (each a closed range, in the unit of
@@ -100,7 +95,7 @@ def check_site(name, given, stored, mask):
         bad &= ~np.broadcast_to(mask, bad.shape)
     if not bad.any():
         return
-    v = first(np.broadcast_to(given, bad.shape), bad)
+    v = np.ravel(np.broadcast_to(given, bad.shape))[np.flatnonzero(np.ravel(bad))[0]]
     low, high, _ = SITE_RANGES[name]
     hint = ""
     if name == "longitude":
@@ -219,7 +214,7 @@ def replacements(replaced, input_names, lookup, pascal=False):
             line = argument
             g = None
             if shown_hit is not None:
-                g = float(shown_hit[np.flatnonzero(now)[0]])
+                g = shown_hit[np.flatnonzero(now)[0]]
                 line += f" {number(g)}"
             line += f" {text} in {n} record{'s' * (n > 1)}"
             if hint is not None and g is not None and hint[0](g):

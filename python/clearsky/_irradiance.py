@@ -9,9 +9,10 @@ import pandas as pd
 from . import _clearsky
 from ._inputs import check_site, numeric, replacements, warn, wrap_longitude
 
-#: Result names, in the order of the console's report, with the library's names.
+#: Result names, with the library's names: the apparent zenith angle, the results in the
+#: order of the console's report, then the sun's geometry.
 OUTPUTS = (
-    ("zenith", "z"),
+    ("apparent_zenith", "z"),
     ("tau550", "tau550"),
     ("taua", "taua"),
     ("dni", "DNI"),
@@ -22,11 +23,31 @@ OUTPUTS = (
     ("beam_par", "bpar"),
     ("diffuse_par", "dpar"),
     ("global_par", "gpar"),
+    ("azimuth", "azimuth"),
+    ("zenith", "zenith"),
+    ("apparent_elevation", "apparent_elevation"),
+    ("dni_extra", "dni_extra"),
+    ("airmass", "airmass"),
+    ("earth_sun_distance", "radius"),
 )
+
+#: The values on a tilted plane, after OUTPUTS when a plane is given.
+PLANE_OUTPUTS = (
+    ("aoi", "aoi"),
+    ("poa_global", "poa_global"),
+    ("poa_direct", "poa_direct"),
+    ("poa_sky_diffuse", "poa_sky_diffuse"),
+    ("poa_ground_diffuse", "poa_ground_diffuse"),
+    ("poa_par", "poa_par"),
+    ("poa_illuminance", "poa_illuminance"),
+)
+
+#: The sky-diffuse models of the plane.
+TRANSPOSITIONS = ("isotropic", "haydavies", "perez")
 
 #: Units of the results.
 UNITS = {
-    "zenith": "degree",
+    "apparent_zenith": "degree",
     "tau550": "1",
     "taua": "1",
     "dni": "W m-2",
@@ -37,14 +58,33 @@ UNITS = {
     "beam_par": "W m-2",
     "diffuse_par": "W m-2",
     "global_par": "W m-2",
+    "azimuth": "degree",
+    "zenith": "degree",
+    "apparent_elevation": "degree",
+    "dni_extra": "W m-2",
+    "airmass": "1",
+    "earth_sun_distance": "1",
+    "aoi": "degree",
+    "poa_global": "W m-2",
+    "poa_direct": "W m-2",
+    "poa_sky_diffuse": "W m-2",
+    "poa_ground_diffuse": "W m-2",
+    "poa_par": "W m-2",
+    "poa_illuminance": "klux",
 }
+
+
+def output_names(plane):
+    """The result keys, in their order, with or without a plane (status not included)."""
+    return [name for name, _ in OUTPUTS + (PLANE_OUTPUTS if plane else ())]
 
 _FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 
 # The results that are irradiances (or illuminances): 0 at night with the pvlib conventions,
 # and never below 0 there.
 _IRRADIANCES = ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_illuminance", "beam_par",
-                "diffuse_par", "global_par")
+                "diffuse_par", "global_par", "poa_global", "poa_direct", "poa_sky_diffuse",
+                "poa_ground_diffuse", "poa_par", "poa_illuminance")
 
 # Times that nanoseconds since 1970 hold on whole days, for every unit of numpy's datetime64
 # (the last day, 2262-04-11, ends before midnight).
@@ -174,6 +214,9 @@ def irradiance(
     relative_humidity=None,
     pressure=None,
     albedo=None,
+    surface_tilt=None,
+    surface_azimuth=None,
+    transposition=None,
     threads=None,
     on_invalid="warn",
     conventions="exact",
@@ -251,7 +294,19 @@ def irradiance(
         from the site's elevation and latitude; below 100 likewise, and above 1100: 1013.25,
         both reported by ``on_invalid``.
     albedo : array_like, default 0.2
-        Regional ground albedo [-]; below 0: 0.2, above 1: 1.
+        Regional ground albedo [-]; below 0: 0.2, above 1: 1. It is also the albedo of the
+        ground that a tilted plane sees.
+    surface_tilt : array_like, optional
+        Tilt of a plane from horizontal [degrees]: 0 facing up, 90 vertical, 0 to 180.
+        Giving it or ``surface_azimuth`` adds the plane's results.
+    surface_azimuth : array_like, default 180
+        Direction the plane's normal faces [degrees], clockwise from north (90 east, 180
+        south), 0 to 360. A tilt or azimuth outside its range or NaN makes the record's
+        status ``invalid plane: `` and the causes.
+    transposition : {"isotropic", "haydavies", "perez"}, default "isotropic"
+        Sky-diffuse model of the plane: a sky of uniform radiance; Hay and Davies; Perez et
+        al. (1990, all-sites composite coefficients) with the model's own air mass and
+        extraterrestrial irradiance.
     threads : int, optional
         Threads to compute on; None or 0: one per core. The results do not depend on it.
         The GIL is released while the records are computed.
@@ -275,10 +330,12 @@ def irradiance(
     pandas.DataFrame or dict of numpy.ndarray
         With ``times`` given as pandas, a DataFrame indexed like them (``status`` a
         Categorical); otherwise a dict of arrays of the broadcast shape. Keys (float32, with
-        ``conventions="pvlib"`` float64; NaN where ``status`` is not ``ok``):
+        ``conventions="pvlib"`` float64; the model's values NaN where ``status`` is not
+        ``ok``):
 
-        - ``zenith``: solar zenith angle as evaluated [degrees] (with ``times``, the
-          apparent one, refraction included)
+        - ``apparent_zenith``: solar zenith angle as evaluated [degrees] (with ``times``,
+          refraction included; a typed zenith angle as given), set whatever the status but
+          ``rejected`` and ``invalid plane``
         - ``tau550``: aerosol optical depth at 550 nm [-]
         - ``taua``: broadband aerosol optical depth [-]
         - ``dni``: direct normal irradiance [W/m^2]
@@ -287,10 +344,28 @@ def irradiance(
         - ``beam_illuminance``, ``diffuse_illuminance``: horizontal illuminance [klux]
         - ``beam_par``, ``diffuse_par``, ``global_par``: horizontal photosynthetically
           active radiation [W/m^2]
+        - ``azimuth``: solar azimuth [degrees] clockwise from north (90 east, 180 south);
+          NaN with a typed zenith angle
+        - ``zenith``: true solar zenith angle, without refraction [degrees] (a typed zenith
+          angle as given)
+        - ``apparent_elevation``: 90 - ``apparent_zenith`` [degrees]
+        - ``dni_extra``: extraterrestrial normal irradiance of the day [W/m^2] (1366.1 with
+          a typed zenith angle)
+        - ``airmass``: the model's relative optical air mass [-] (``ok`` records only)
+        - ``earth_sun_distance``: sun-earth distance factor [-] (1 with a typed zenith angle)
+
+          The geometry is set at night too (``sun below horizon``), the air mass excepted.
+        - With a plane: ``aoi``, the angle of incidence [degrees] (set at night too; NaN
+          with a typed zenith angle, whose azimuth is not known); ``poa_global``,
+          ``poa_direct``, ``poa_sky_diffuse``, ``poa_ground_diffuse`` [W/m^2]; ``poa_par``
+          [W/m^2] and ``poa_illuminance`` [klux], the global PAR and illuminance on the
+          plane, split by the same factors as the irradiance.
         - ``status`` (str): ``ok``; ``rejected: `` and the causes, as ``clearsky-batch``
           words them (``beta -0.100000 below 0``); ``sun below horizon`` (zenith above 90);
-          ``zenith out of range`` (below 0); ``missing: `` and the arguments with a masked
-          or NA element; ``invalid: `` and the replaced arguments (``on_invalid="nan"``).
+          ``zenith out of range`` (below 0); ``invalid plane: `` and the causes
+          (``surface tilt 95.000000 outside 0 to 180``); ``missing: `` and the arguments
+          with a masked or NA element; ``invalid: `` and the replaced arguments
+          (``on_invalid="nan"``).
 
     Raises
     ------
@@ -400,9 +475,18 @@ def irradiance(
         ("pi02", "pi02", pi02),
         ("p", "pressure", pressure),
         ("rog", "albedo", albedo),
+        ("tilt", "surface_tilt", surface_tilt),
+        ("surface_azimuth", "surface_azimuth", surface_azimuth),
     ):
         if value is not None:
             put(field, name, value)
+    plane = surface_tilt is not None or surface_azimuth is not None
+    if transposition is None:
+        transposition = "isotropic"
+    elif transposition not in TRANSPOSITIONS:
+        raise ValueError(
+            f"transposition must be one of {', '.join(TRANSPOSITIONS)}, not {transposition!r}"
+        )
     if "latitude" in inputs:
         check_site("latitude", given["latitude"], inputs["latitude"].astype(np.float32),
                    masks.get("latitude"))
@@ -440,7 +524,7 @@ def irradiance(
     if shape is None:
         raise ValueError(f"the inputs do not broadcast to one shape: {listed}")
     count = int(np.prod(shape, dtype=object))
-    if count * 4 * (len(OUTPUTS) + 2) >= 2**63:
+    if count * 4 * (len(OUTPUTS) + len(PLANE_OUTPUTS) + 2) >= 2**63:
         raise ValueError(f"the inputs broadcast to shape {shape}, {count} records, more than "
                          f"an array can hold: {listed}")
     if index is not None and shape != (len(index),):
@@ -453,7 +537,7 @@ def irradiance(
     try:
         values, codes, texts, replaced = _clearsky.evaluate(
             list(shape), views, sun, water, "beta" if tname == "beta" else tname,
-            45.0, 0.0, 0.0, no2, threads, pvlib,
+            45.0, 0.0, 0.0, no2, threads, plane, transposition,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
@@ -520,29 +604,30 @@ def irradiance(
             spoilt |= replaced != 0
         else:
             notes += [text for _, text in parts]
-    return _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib)
+    outputs = OUTPUTS + (PLANE_OUTPUTS if plane else ())
+    return _finish(values, outputs, codes, texts, spoilt, index, shape, notes, on_invalid,
+                   pvlib)
 
 
-def _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib):
-    """The results of `irradiance` from the values and statuses of the records; `notes` are
-    what the call's warning says."""
-    result = {name: values[_FIELD_INDEX[field], ...] for name, field in OUTPUTS}
+def _finish(values, outputs, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib):
+    """The results `outputs` of `irradiance` from the values and statuses of the records;
+    `notes` are what the call's warning says."""
+    result = {name: values[_FIELD_INDEX[field], ...] for name, field in outputs}
     if spoilt.any():
-        for name, _ in OUTPUTS:
+        for name, _ in outputs:
             result[name][spoilt] = np.nan
 
     if pvlib:
         ok = codes == 0
         night = codes == texts.index("sun below horizon")
         clipped = np.zeros(shape, dtype=bool)
-        for name in _IRRADIANCES:
+        for name in result:
             v = result[name].astype(np.float64)
-            below = ok & (v < 0)
-            clipped |= below
-            v[below | (night & ~spoilt)] = 0.0
+            if name in _IRRADIANCES:
+                below = ok & (v < 0)
+                clipped |= below
+                v[below | (night & ~spoilt)] = 0.0
             result[name] = v
-        for name in ("zenith", "tau550", "taua"):
-            result[name] = result[name].astype(np.float64)
         n = int(clipped.sum())
         if n:
             notes.append(f"a negative irradiance clipped at 0 in {n} record{'s' * (n > 1)}")
@@ -551,18 +636,23 @@ def _finish(values, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib
         warn("; ".join(notes))
 
     if index is not None:
-        columns = [name for name, _ in OUTPUTS]
+        columns = [name for name, _ in outputs]
         if pvlib:
             frame = pd.DataFrame({name: result[name] for name in columns}, index=index)
         else:
             # the values' block as the frame's own, without a copy
-            order = [_FIELD_INDEX[field] for _, field in OUTPUTS]
+            order = [_FIELD_INDEX[field] for _, field in outputs]
             block = values[order].T if order != sorted(order) else values.T
             frame = pd.DataFrame(block, index=index, columns=columns, copy=False)
         frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
         return frame
     result["status"] = _clearsky.status_texts(codes, texts)
     return result
+
+
+# The geometry columns of pvlib_clearsky, after ghi, dni and dhi.
+_PVLIB_GEOMETRY = ("apparent_zenith", "zenith", "apparent_elevation", "azimuth", "dni_extra",
+                   "airmass")
 
 
 def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **kwargs):
@@ -591,8 +681,12 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
     Returns
     -------
     pandas.DataFrame
-        Columns ``ghi``, ``dni`` and ``dhi`` [W/m^2], float64, indexed like ``times``; NaN
-        where the record is not modelled (rejected, or missing or invalid inputs).
+        Columns ``ghi``, ``dni`` and ``dhi`` [W/m^2], as ``get_clearsky`` has them, then the
+        sun's geometry as ``Location.get_solarposition`` names it (``apparent_zenith``,
+        ``zenith``, ``apparent_elevation``, ``azimuth`` [degrees]) with ``dni_extra``
+        [W/m^2] and ``airmass`` [-], and with ``surface_tilt`` or ``surface_azimuth`` the
+        plane's ``aoi`` and ``poa_*``; float64, indexed like ``times``. The irradiances are
+        NaN where the record is not modelled (rejected, or missing or invalid inputs).
 
     Examples
     --------
@@ -600,7 +694,7 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
     >>> times = pd.date_range("2008-06-21", periods=24, freq="h", tz="Europe/Madrid")
     >>> cs = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, aod550=0.1,
     ...                              precipitable_water=1.5, pressure=93900)
-    >>> list(cs.columns), cs.dtypes.unique().tolist(), float(cs.ghi.min())
+    >>> list(cs.columns[:3]), cs.dtypes.unique().tolist(), float(cs.ghi.min())
     (['ghi', 'dni', 'dhi'], [dtype('float64')], 0.0)
     """
     if "conventions" in kwargs:
@@ -609,4 +703,5 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
         times = pd.DatetimeIndex([times] if np.ndim(times) == 0 else np.ravel(times))
     frame = irradiance(times, latitude=latitude, longitude=longitude, altitude=altitude,
                        pressure=pressure, conventions="pvlib", **kwargs)
-    return frame[["ghi", "dni", "dhi"]]
+    plane = [name for name, _ in PLANE_OUTPUTS if name in frame.columns]
+    return frame[["ghi", "dni", "dhi"] + list(_PVLIB_GEOMETRY) + plane]

@@ -174,14 +174,23 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
     for name in ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_par", "global_par"):
         assert (pv[name][night] == 0).all(), name
         np.testing.assert_array_equal(pv[name][~night], exact[name][~night].astype(np.float64))
-    # the geometry is set at night too
-    np.testing.assert_array_equal(pv["zenith"][~night], exact["zenith"][~night].astype(np.float64))
-    assert np.isnan(exact["zenith"][night]).all() and (pv["zenith"][night] > 90).all()
+    # the geometry is set at night too, as in the exact interface, in float64
+    for name in ("apparent_zenith", "zenith", "azimuth", "dni_extra"):
+        np.testing.assert_array_equal(pv[name], exact[name].astype(np.float64))
+    assert (pv["apparent_zenith"][night] > 90).all()
 
     frame = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, pressure=93900.0, aod550=0.1,
                                     precipitable_water=1.5)
-    assert list(frame.columns) == ["ghi", "dni", "dhi"] and frame.index.equals(times)
-    pd.testing.assert_frame_equal(frame, pv[["ghi", "dni", "dhi"]])
+    columns = ["ghi", "dni", "dhi", "apparent_zenith", "zenith", "apparent_elevation",
+               "azimuth", "dni_extra", "airmass"]
+    assert list(frame.columns) == columns and frame.index.equals(times)
+    pd.testing.assert_frame_equal(frame, pv[columns])
+    # a plane: its irradiance 0 at night too, its angle of incidence still set
+    tilted = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, pressure=93900.0, aod550=0.1,
+                                     precipitable_water=1.5, surface_tilt=30)
+    assert list(tilted.columns[len(columns):]) == [n for n, _ in clearsky.PLANE_OUTPUTS]
+    assert (tilted["poa_global"][night] == 0).all() and tilted["aoi"].notna().all()
+    assert (tilted["poa_global"][~night] > 0).all()
     # the daily mean counts the night as no light
     assert frame["ghi"].mean() == pytest.approx(exact["ghi"].fillna(0).mean(), rel=1e-6)
     # numpy times, and a scalar, make the index of the frame
@@ -191,7 +200,7 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
     assert by_numpy.index.equals(ut)
     np.testing.assert_array_equal(by_numpy.to_numpy(), frame.to_numpy())
     one = clearsky.pvlib_clearsky(ut[30], 40.4, -3.7, 667, aod550=0.1, precipitable_water=1.5)
-    assert one.shape == (1, 3) and one.index[0] == ut[30]
+    assert one.shape == (1, 9) and one.index[0] == ut[30]
     with pytest.raises(TypeError, match="conventions"):
         clearsky.pvlib_clearsky(times, 40, 0, conventions="exact", beta=0.1,
                                 precipitable_water=1)

@@ -61,6 +61,19 @@ int parse_options(int argc, char **argv, Options &options) {
                    "NAME=VALUE: the same value of the record field NAME in every row, for a "
                    "field without a column (repeatable)")
         ->allow_extra_args(false);
+    app.add_option("--tilt", options.settings.tilt,
+                   "Tilt of a plane [deg] from horizontal, 0 to 180, for every row (or a tilt "
+                   "column); adds the plane columns");
+    app.add_option("--surface-azimuth", options.settings.surface_azimuth,
+                   "Azimuth the plane faces [deg], clockwise from north, 0 to 360 (default "
+                   "180), for every row (or a surface_azimuth column)");
+    std::string transposition = "isotropic";
+    app.add_option("--transposition", transposition,
+                   "Sky-diffuse model of the plane: isotropic (default), haydavies or perez")
+        ->check(CLI::IsMember({"isotropic", "haydavies", "perez"}));
+    app.add_flag("--geometry", options.settings.geometry,
+                 "Add the sun's geometry columns: azimuth, zenith (true), apparent_elevation, "
+                 "dni_extra, airmass, radius");
     app.add_flag("--replaced", options.settings.replaced_column,
                  "Add a column naming, in each row, the inputs that the model's rules replaced "
                  "by a default or a limit");
@@ -76,6 +89,9 @@ int parse_options(int argc, char **argv, Options &options) {
     }
 
     Settings &s = options.settings;
+    s.transposition = transposition == "perez"       ? SkyDiffuse::perez
+                      : transposition == "haydavies" ? SkyDiffuse::haydavies
+                                                     : SkyDiffuse::isotropic;
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
     if (!longitude.empty()) {
         if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;

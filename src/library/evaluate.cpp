@@ -4,6 +4,7 @@
 #include "clearsky/clearsky.hpp"
 
 #include "library/blocks.h"
+#include "record/geometry.h"
 #include "record/inputs.h"
 #include "record/model_state.h"
 #include "record/pipeline.h"
@@ -12,6 +13,7 @@
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
+#include "site/sun_times.h"
 
 #include <cmath>
 #include <limits>
@@ -43,6 +45,33 @@ float Result::*const result_members[kResultCount] = {
     &Result::blum,   &Result::dlum, &Result::bpar, &Result::dpar, &Result::gpar,
 };
 
+// The members of Result in the order of the geometry and plane tables.
+float Result::*const geometry_members[kGeometryCount] = {
+    &Result::azimuth,   &Result::true_zenith, &Result::apparent_elevation,
+    &Result::dni_extra, &Result::airmass,     &Result::radius,
+};
+float Result::*const plane_members[kPlaneCount] = {
+    &Result::aoi,
+    &Result::poa_global,
+    &Result::poa_direct,
+    &Result::poa_sky_diffuse,
+    &Result::poa_ground_diffuse,
+    &Result::poa_par,
+    &Result::poa_illuminance,
+};
+
+SkyDiffuse sky_model(Transposition t) {
+    switch (t) {
+    case Transposition::isotropic:
+        return SkyDiffuse::isotropic;
+    case Transposition::haydavies:
+        return SkyDiffuse::haydavies;
+    case Transposition::perez:
+        return SkyDiffuse::perez;
+    }
+    return SkyDiffuse::isotropic;
+}
+
 // The member of Record that gives each input field.
 #define CLEARSKY_RECORD_MEMBER(index, field, fallback, unit, prompt) &Record::field,
 const float Record::*const record_members[N] = {CLEARSKY_RECORD_INPUTS(CLEARSKY_RECORD_MEMBER)};
@@ -62,8 +91,9 @@ struct Prepared {
     int fields = 0;
     double aod_wavelength = 0; // [um]; 0: beta is given
     const char *aod_name = nullptr;
+    SkyDiffuse sky = SkyDiffuse::isotropic;
 
-    explicit Prepared(const Run &run) {
+    explicit Prepared(const Run &run) : sky(sky_model(run.transposition)) {
         start_run(start, run, run.site);
         int asked[N];
         fields =
@@ -83,6 +113,23 @@ struct Prepared {
     }
 };
 
+// The geometry, and the plane's values when there is a plane, of the record in `ms` evaluated
+// with `outcome`.
+void set_geometry(const ModelState &ms, const Run &run, const Prepared &p, const Plane *plane,
+                  RecordOutcome outcome, Result &result) {
+    const RecordGeometry g = record_geometry_of(ms, run.sun == Sun::date, outcome);
+    float v[kGeometryCount];
+    geometry_values(g, v);
+    for (int k = 0; k < kGeometryCount; ++k)
+        result.*geometry_members[k] = v[k];
+    if (plane == nullptr) return;
+    const RecordPlane pl = record_plane_of(ms, g, outcome, plane->tilt, plane->azimuth, p.sky);
+    float w[kPlaneCount];
+    plane_values(pl, w);
+    for (int k = 0; k < kPlaneCount; ++k)
+        result.*plane_members[k] = w[k];
+}
+
 void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Record &record,
                   Result &result) {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -91,6 +138,16 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     for (float Result::*m : result_members)
         result.*m = nan;
     result.negative = false;
+    for (float Result::*m : geometry_members)
+        result.*m = nan;
+    for (float Result::*m : plane_members)
+        result.*m = nan;
+
+    const Plane *plane = record.plane ? &*record.plane : run.plane ? &*run.plane : nullptr;
+    if (plane != nullptr && !plane_valid(plane->tilt, plane->azimuth, result.reasons)) {
+        result.status = Status::invalid_plane;
+        return;
+    }
 
     if (record.site) {
         start_run(ms, run, *record.site);
@@ -116,27 +173,29 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     switch (outcome) {
     case RecordOutcome::ok:
         result.status = Status::ok;
-        result.z = ms.z;
-        for (int r = 0; r < kResultCount; ++r) {
-            const float v = ms.*result_fields[r].field;
-            result.*result_members[r] = v;
-            // The irradiances, illuminances and PAR values are those with a unit.
-            if (v < 0 && *result_fields[r].unit != '\0') result.negative = true;
-        }
-        return;
+        for (int r = 0; r < kResultCount; ++r)
+            result.*result_members[r] = ms.*result_fields[r].field;
+        break;
     case RecordOutcome::rejected:
         result.status = Status::rejected;
         append_rejection_reasons(ms, result.reasons);
         return;
     case RecordOutcome::sun_below_horizon:
         result.status = Status::sun_below_horizon;
-        result.z = ms.z;
-        return;
+        break;
     case RecordOutcome::zenith_out_of_range:
         result.status = Status::zenith_out_of_range;
-        result.z = ms.z;
-        return;
+        break;
     }
+    result.z = ms.z;
+    set_geometry(ms, run, p, plane, outcome, result);
+    if (outcome != RecordOutcome::ok) return;
+    // An irradiance, illuminance or PAR value below 0: the results with a unit, and the
+    // plane's values after its angle of incidence.
+    for (int r = 0; r < kResultCount; ++r)
+        if (result.*result_members[r] < 0 && *result_fields[r].unit != '\0') result.negative = true;
+    for (int k = 1; k < kPlaneCount; ++k)
+        if (result.*plane_members[k] < 0) result.negative = true;
 }
 
 } // namespace
@@ -193,6 +252,8 @@ std::string status_text(const Result &result) {
         return outcome_text(RecordOutcome::zenith_out_of_range);
     case Status::not_evaluated:
         return "not evaluated";
+    case Status::invalid_plane:
+        return std::string(invalid_plane_text) + ": " + result.reasons;
     }
     return "";
 }
@@ -206,6 +267,49 @@ const ResultQuantity *result_quantities() {
         }
     } table;
     return table.rows;
+}
+
+namespace {
+
+template <int N>
+const ResultQuantity *quantities(const GeometryField (&fields)[N], float Result::*const (&m)[N]) {
+    static const struct Table {
+        ResultQuantity rows[N];
+        Table(const GeometryField (&f)[N], float Result::*const (&members)[N]) : rows{} {
+            for (int r = 0; r < N; ++r)
+                rows[r] = {f[r].name, f[r].unit, members[r]};
+        }
+    } table(fields, m);
+    return table.rows;
+}
+
+} // namespace
+
+const ResultQuantity *geometry_quantities() {
+    static_assert(geometry_count == kGeometryCount, "the public table has every value");
+    return quantities(geometry_fields, geometry_members);
+}
+
+const ResultQuantity *plane_quantities() {
+    static_assert(plane_count == kPlaneCount, "the public table has every value");
+    return quantities(plane_fields, plane_members);
+}
+
+SunTimes sun_times(const Site &site, int year, int month, int day) {
+    // The site as a run brings it into range.
+    ModelState ms;
+    detail::start_run(ms, true, false, site.utc, site.latitude, site.longitude, site.elevation,
+                      site.zone, ms.und);
+    const detail::SunEvents e = detail::sun_events(year, month, day, ms.latit, ms.longit, ms.altit,
+                                                   site.utc ? 0.0 : static_cast<double>(ms.zone));
+    SunTimes t;
+    t.daylight = e.daylight == detail::Daylight::polar_day     ? clearsky::Daylight::polar_day
+                 : e.daylight == detail::Daylight::polar_night ? clearsky::Daylight::polar_night
+                                                               : clearsky::Daylight::rise_and_set;
+    t.noon = e.noon;
+    t.sunrise = e.sunrise;
+    t.sunset = e.sunset;
+    return t;
 }
 
 const char *version() {

@@ -101,6 +101,8 @@ struct ModelState {
 
     // ---- Time conversion ----
     float hourut = 0; // universal time [h]
+    float zt = 0;     // true solar zenith angle, without refraction [deg]
+    float azim = 0;   // solar azimuth, clockwise from north [deg]
 
     // ---- Optical air masses [-] and absorber squares ----
     float am = 0;    // relative optical air mass
