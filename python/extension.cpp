@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,6 +183,7 @@ struct Job {
     int values = kModelValues + kGeometryValues; // the values written (the plane's too: all)
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
+    std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -252,6 +254,7 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         const clearsky::Result &r = state.results[i];
         const std::size_t j = first + i;
         job.status[j] = static_cast<std::uint8_t>(r.status);
+        job.replaced[j] = r.replaced.bits;
         for (int k = 0; k < job.values; ++k)
             job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
         if (r.status == clearsky::Status::rejected || r.status == clearsky::Status::invalid_plane)
@@ -308,9 +311,11 @@ clearsky::Transposition transposition_of(const std::string &s) {
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
 // `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
-// Returns (values, status): a float32 array of shape (n, *shape), the values in the order of
-// VALUE_NAMES (the plane's last, and only with `plane`), and an array of `shape` of status
-// texts (str).
+// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
+// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
+// rule replaced (bit k: INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads,
@@ -402,6 +407,8 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
     std::vector<std::uint8_t> codes(job.count);
     job.status = codes.data();
+    py::array_t<std::uint32_t> replaced(shape);
+    job.replaced = replaced.mutable_data();
 
     std::vector<std::pair<std::size_t, std::string>> reasons;
     {
@@ -409,29 +416,74 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
     }
 
-    // The status texts: one shared str for each fixed text, one of its own for each rejected
-    // record and each record with an invalid plane; the fixed texts as the library words them.
+    // The statuses as codes into a list of texts as the library words them: ok, sun below
+    // horizon and zenith out of range first, then one text for each distinct set of causes of
+    // a rejected record or of an invalid plane (and "not evaluated", which no record should
+    // have).
     constexpr int kStatuses = static_cast<int>(clearsky::Status::not_evaluated) + 1;
-    py::str texts[kStatuses];
-    for (int k = 0; k < kStatuses; ++k) {
+    auto text_of = [](clearsky::Status status) {
         clearsky::Result r;
-        r.status = static_cast<clearsky::Status>(k);
-        texts[k] = py::str(clearsky::status_text(r));
+        r.status = status;
+        return clearsky::status_text(r);
+    };
+    auto with_causes = [](int code) {
+        return code == static_cast<int>(clearsky::Status::rejected) ||
+               code == static_cast<int>(clearsky::Status::invalid_plane);
+    };
+    py::list texts;
+    std::int32_t fixed[kStatuses];
+    for (int k = 0; k < kStatuses; ++k)
+        fixed[k] = -1;
+    for (clearsky::Status st : {clearsky::Status::ok, clearsky::Status::sun_below_horizon,
+                                clearsky::Status::zenith_out_of_range}) {
+        fixed[static_cast<int>(st)] = static_cast<std::int32_t>(py::len(texts));
+        texts.append(py::str(text_of(st)));
     }
-    py::array status(py::dtype("O"), shape);
-    PyObject **cells = static_cast<PyObject **>(status.mutable_data());
+    py::array_t<std::int32_t> status(shape);
+    std::int32_t *cells = status.mutable_data();
     for (std::size_t j = 0; j < job.count; ++j) {
-        PyObject *text = texts[std::min<std::size_t>(codes[j], kStatuses - 1)].ptr();
+        const int code = std::min<int>(codes[j], kStatuses - 1);
+        if (fixed[code] < 0 && !with_causes(code)) {
+            fixed[code] = static_cast<std::int32_t>(py::len(texts));
+            texts.append(py::str(text_of(static_cast<clearsky::Status>(code))));
+        }
+        cells[j] = fixed[code];
+    }
+    std::unordered_map<std::string, std::int32_t> causes;
+    for (const auto &r : reasons) {
+        auto found = causes.find(r.second);
+        if (found == causes.end()) {
+            found = causes.emplace(r.second, static_cast<std::int32_t>(py::len(texts))).first;
+            texts.append(py::str(r.second));
+        }
+        cells[r.first] = found->second;
+    }
+    return py::make_tuple(values, status, texts, replaced);
+}
+
+// status_texts(codes, texts): an object array of the shape of `codes` whose cells are the str
+// objects of `texts` that the codes index (shared, not copied).
+py::array status_texts(const py::array_t<std::int32_t, py::array::c_style> &codes,
+                       const py::list &texts) {
+    const std::size_t n = static_cast<std::size_t>(py::len(texts));
+    std::vector<PyObject *> objects;
+    for (const py::handle t : texts) {
+        if (!py::isinstance<py::str>(t)) throw py::type_error("texts must be str");
+        objects.push_back(t.ptr());
+    }
+    std::vector<py::ssize_t> shape(codes.shape(), codes.shape() + codes.ndim());
+    py::array out(py::dtype("O"), shape);
+    PyObject **cells = static_cast<PyObject **>(out.mutable_data());
+    const std::int32_t *c = codes.data();
+    for (py::ssize_t j = 0; j < codes.size(); ++j) {
+        if (c[j] < 0 || static_cast<std::size_t>(c[j]) >= n)
+            throw py::value_error("a status code outside the texts");
+        PyObject *text = objects[static_cast<std::size_t>(c[j])];
         Py_INCREF(text);
         Py_XDECREF(cells[j]);
         cells[j] = text;
     }
-    for (const auto &r : reasons) {
-        py::str text(r.second);
-        Py_XDECREF(cells[r.first]);
-        cells[r.first] = text.release().ptr();
-    }
-    return py::make_tuple(values, status);
+    return out;
 }
 
 // sun_times(days, latitude, longitude, elevation, zones) -> (noon, sunrise, sunset, daylight):
@@ -482,6 +534,7 @@ PYBIND11_MODULE(_clearsky, m) {
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
           py::arg("transposition") = "isotropic");
+    m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");
@@ -492,6 +545,10 @@ PYBIND11_MODULE(_clearsky, m) {
     for (const Value &v : kValueTable)
         names.append(v.name);
     m.attr("VALUE_NAMES") = py::tuple(names);
+    py::list inputs;
+    for (std::size_t k = 0; k < clearsky::input_count; ++k)
+        inputs.append(clearsky::input_names()[k]);
+    m.attr("INPUT_NAMES") = py::tuple(inputs);
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);

@@ -6,9 +6,9 @@
 // time or as an array on several threads. Each record is evaluated on its own, from the
 // run's start state, exactly as the console program `clearsky` evaluates the same record:
 // every value is the same single-precision number that it prints. Out-of-range values get
-// the console's rules: most are replaced silently by a default or a limit, a few reject the
-// record (see `Status`). No call throws for a value; the array form throws only what the
-// C++ library throws when memory runs out.
+// the console's rules: most are replaced by a default or a limit (`Result::replaced` names
+// them), a few reject the record (see `Status`). No call throws for a value; the array form
+// throws only what the C++ library throws when memory runs out.
 //
 // All calls are thread-safe and keep no state between calls.
 #pragma once
@@ -18,6 +18,7 @@
 #endif
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -139,6 +140,33 @@ namespace detail {
 inline constexpr float result_nan = std::numeric_limits<float>::quiet_NaN();
 } // namespace detail
 
+// The input fields of a run and its records, for the set of those that a rule replaced.
+// `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
+// clang-format off
+enum class Input : unsigned {
+    z, year, month, day, hour, uo, beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog, // Record
+    latitude, longitude, elevation, zone,                                            // Site
+    no2,                                                                             // Run
+};
+// clang-format on
+constexpr std::size_t input_count = 21;
+
+// A set of input fields: bit k stands for `Input` k.
+struct Inputs {
+    std::uint32_t bits = 0;
+    bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
+    bool empty() const { return bits == 0; }
+};
+
+// The names of the `input_count` input fields, by `Input` (clearsky-batch's column and
+// option names: "uo", "p", "latitude", "no2"); the table lives as long as the program.
+CLEARSKY_API const char *const *input_names();
+
+// The values of the run that its start-up rules replace by a default (a latitude outside -90
+// to 90, a longitude outside -360 to 180, an elevation outside -1 to 100 km, a zone outside
+// -12 to 12; the NO2 column outside 0 to 0.1, replaced in each record).
+CLEARSKY_API Inputs replaced_inputs(const Run &run);
+
 enum class Status {
     ok,                  // modelled; the values are set
     rejected,            // a value rejects the record (`Result::reasons` says which)
@@ -195,6 +223,15 @@ struct Result {
         detail::result_nan; // reflected by the ground (albedo rog) onto the plane [W/m2]
     float poa_par = detail::result_nan;         // global PAR on the plane [W/m2]
     float poa_illuminance = detail::result_nan; // global illuminance on the plane [klux]
+
+    // The inputs that a rule replaced by a default or a limit (the brackets of `Record`,
+    // `Site` and `Run`), those of the run's site or the record's own included; a pressure
+    // below 100 hPa other than 0 counts, being replaced by the estimate. A rejected record
+    // meets no rule of its own: only the run's and the site's are there.
+    Inputs replaced;
+    // With Status::ok: an irradiance, illuminance or PAR value lies below 0, on the horizontal
+    // or on the plane (as the model gives at a very low sun in a turbid atmosphere).
+    bool negative = false;
 };
 
 // Evaluates one record.

@@ -9,7 +9,9 @@ from ._irradiance import UNITS, irradiance, output_names
 
 # The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
 _ARGUMENTS = tuple(
-    name for name in inspect.signature(irradiance).parameters if name != "threads"
+    name
+    for name in inspect.signature(irradiance).parameters
+    if name not in ("threads", "conventions")
 )
 _DATASET_NAMES = {"time": "times"}
 
@@ -149,6 +151,17 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     if chunks is not None:
         if not isinstance(chunks, dict):
             raise TypeError("chunks must be a dict of block lengths by dimension name")
+        for d, c in chunks.items():
+            if isinstance(c, bool) or not isinstance(c, (int, np.integer)) or c < 1:
+                raise ValueError(
+                    f"chunks[{d!r}] must be a whole number of elements from 1 up, not {c!r}"
+                )
+    lengths = {d: n for a in arrays for d, n in zip(a.dims, a.shape)}
+    if 0 in lengths.values():
+        # No record: the values are never read, and Dask has no block of an empty dimension
+        # to split; the inputs become arrays of their shapes that hold no memory.
+        arrays = [a.copy(data=np.broadcast_to(np.zeros((), a.dtype), a.shape)) for a in arrays]
+    elif chunks is not None:
         arrays = [
             xr.DataArray(a.data, dims=a.dims, coords=a.coords, name=a.name).chunk(
                 {d: c for d, c in chunks.items() if d in a.dims}

@@ -3,6 +3,8 @@ clearsky-batch: the records of the table program's equality table with the conso
 through both. Date rows are given to the table program as ISO times of universal time ("Z")
 and to the package as the same instants (numpy, or pandas times in their own zone)."""
 
+import re
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -269,3 +271,59 @@ def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
         assert shown(result["apparent_zenith"][i]) == row["z"], (times[i], i)
         for key, column in dict(RESULTS, **GEOMETRY).items():
             assert shown(result[key][i]) == row[column], (times[i], key)
+
+
+# The table program's name of each replaced input, as the package names the argument.
+ARGUMENT = {column: name for name, column in COLUMN.items() if name not in ("zenith",)}
+ARGUMENT.update(uo="ozone", alfa1="alpha1", alfa2="alpha2", no2="no2")
+
+
+@pytest.mark.parametrize("config", CONFIGS, ids=[c[0] for c in CONFIGS])
+def test_replaced_inputs_are_those_of_the_table_program(batch, config):
+    # --replaced names in each row the inputs that a rule replaced; the package's
+    # on_invalid="nan" names the same ones as its arguments, "warn" counts them, "raise"
+    # refuses the call, and "ignore" gives the values of the table program
+    name, args, fixed, columns, records = config
+    dated = "zenith" not in columns
+    rows = batch(args + (["--utc"] if dated else []) + ["--replaced"],
+                 table_text(columns, records, dated))
+    kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
+    values = [r[1:] if dated else r for r in records]
+    for k, column in enumerate(columns):
+        kwargs[column] = np.array([f32(v[k]) for v in values], dtype=np.float32)
+    if dated:
+        kwargs["times"] = package_times(records)
+    turbidity = next(k for k in ("beta", "aod500", "aod550") if k in kwargs)
+
+    def argument(column):
+        return f"beta from {turbidity}" if column == "beta" and turbidity != "beta" else \
+            ARGUMENT[column]
+
+    replaced = [row["replaced"].split() for row in rows]
+    nan = clearsky.irradiance(on_invalid="nan", **kwargs)
+    ignored = clearsky.irradiance(on_invalid="ignore", **kwargs)
+    for i, row in enumerate(rows):
+        status = list(nan["status"])[i]
+        if replaced[i]:
+            # in the order of the library's table of inputs, as the table program lists them
+            assert status == "invalid: " + ", ".join(argument(c) for c in replaced[i]), i
+            assert np.isnan(np.asarray(nan["ghi"])[i])
+        else:
+            assert status == row["status"], i
+        assert shown(np.asarray(ignored["ghi"])[i]) == row["Glo"], i
+    counts = {}
+    for names in replaced:
+        for c in names:
+            counts[argument(c)] = counts.get(argument(c), 0) + 1
+    if not counts:
+        return
+    with pytest.warns(clearsky.InputWarning) as caught:
+        clearsky.irradiance(**kwargs)
+    assert len(caught) == 1
+    text = str(caught[0].message)
+    for arg, n in counts.items():
+        found = [int(m) for m in re.findall(rf"(?:^|; ){re.escape(arg)} \S+ .*? in (\d+) records?",
+                                            text)]
+        assert sum(found) == n, (arg, text)
+    with pytest.raises(ValueError, match=re.escape(next(iter(counts)))):
+        clearsky.irradiance(on_invalid="raise", **kwargs)

@@ -30,6 +30,25 @@ int usage_error(const std::string &text) {
     return 2;
 }
 
+// One line on standard error: the rows in which a rule replaced an input by a default or a
+// limit, and how many for each input.
+void report_replaced(const ReplacedCount &count, bool column) {
+    std::string text = "clearsky-batch: note: values out of range replaced by a default or a "
+                       "limit in " +
+                       std::to_string(count.rows) + (count.rows == 1 ? " row (" : " rows (");
+    bool first = true;
+    for (unsigned k = 0; k < replaced_input::COUNT; ++k) {
+        if (count.by_input[k] == 0) continue;
+        if (!first) text += ", ";
+        first = false;
+        text += replaced_input_names[k];
+        text += ' ';
+        text += std::to_string(count.by_input[k]);
+    }
+    text += column ? ")\n" : "); --replaced names them in each row\n";
+    write_all(2, text.data(), text.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -98,5 +117,6 @@ int main(int argc, char **argv) {
         return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
     if (out_fd != 1 && close(out_fd) != 0)
         return usage_error("cannot write " + options.output + ": " + std::strerror(errno));
+    if (count.replaced.rows > 0) report_replaced(count.replaced, plan.replaced_column);
     return count.invalid > 0 ? 1 : 0;
 }

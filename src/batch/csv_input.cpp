@@ -273,6 +273,7 @@ bool CsvInput::next_chunk(Chunk &chunk) {
     chunk.out.clear();
     chunk.messages.clear();
     chunk.rows = chunk.invalid = 0;
+    chunk.replaced = ReplacedCount{};
     return take_rows(chunk, rows_per_chunk_);
 }
 

@@ -92,6 +92,10 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
         }
     }
     line += status_name;
+    if (plan.replaced_column) {
+        line += ',';
+        line += replaced_name;
+    }
     line += '\n';
     return line;
 }
@@ -108,6 +112,8 @@ struct RowContext {
     std::size_t rows = 0, invalid = 0;
     float tilt = 0, surface_azimuth = 0; // the row's plane
     ModelState &ms;                      // the record the rows are evaluated on
+    ReplacedCount replaced;
+    std::uint32_t row_replaced = 0; // the inputs that a rule replaced in the current row
 };
 
 // Writes the row's first plan.columns cells back as they were read, each followed by a comma
@@ -189,6 +195,23 @@ void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
     rc.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional Z or +HH:MM\n";
 }
 
+// Ends a row: with --replaced, the cell naming the inputs that a rule replaced, then the line
+// end.
+char *end_row(RowContext &rc, char *p) {
+    if (rc.plan.replaced_column) {
+        *p++ = ',';
+        std::string names;
+        append_replaced_names(names, rc.row_replaced);
+        std::memcpy(p, names.data(), names.size());
+        p += names.size();
+    }
+    *p++ = '\n';
+    return p;
+}
+
+// Room that end_row takes: a comma, the names of every input with blanks, the line end.
+constexpr std::size_t kEndRoom = 2 + replaced_input::COUNT * 10;
+
 // Reads the row's plane cells, when the plane is given per row.
 void read_plane(RowContext &rc, const std::vector<std::string_view> &cells) {
     const Plan &plan = rc.plan;
@@ -244,7 +267,8 @@ char *put_geometry(const RowContext &rc, RecordOutcome outcome, char *p) {
 // has no zenith column), and its status.
 void write_results(RowContext &rc) {
     const ModelState &ms = rc.ms;
-    char *p = rc.out.room((kResultCount + 1) * (kValueRoom + 1) + geometry_room(rc.plan) + 3);
+    char *p =
+        rc.out.room((kResultCount + 1) * (kValueRoom + 1) + geometry_room(rc.plan) + 2 + kEndRoom);
     if (!rc.plan.zenith_column) {
         p += format_f(p, ms.z);
         *p++ = ',';
@@ -257,8 +281,7 @@ void write_results(RowContext &rc) {
     const char *const ok = outcome_text(RecordOutcome::ok);
     const std::size_t n = std::strlen(ok);
     std::memcpy(p, ok, n);
-    p[n] = '\n';
-    rc.out.wrote(p + n + 1);
+    rc.out.wrote(end_row(rc, p + n));
 }
 
 // The number of geometry and plane cells of a row.
@@ -270,11 +293,10 @@ std::size_t geometry_cells(const Plan &plan) {
 void write_no_results(RowContext &rc) {
     const std::size_t values =
         (rc.plan.zenith_column ? kResultCount : kResultCount + 1) + geometry_cells(rc.plan);
-    char *p = rc.out.room(values + cell_room(rc.status) + 1);
+    char *p = rc.out.room(values + cell_room(rc.status) + kEndRoom);
     std::memset(p, ',', values);
     p = put_cell(p + values, rc.status);
-    *p++ = '\n';
-    rc.out.wrote(p);
+    rc.out.wrote(end_row(rc, p));
 }
 
 // Writes the cells and the status of a row whose sun stands outside 0 to 90 deg: its zenith
@@ -282,7 +304,7 @@ void write_no_results(RowContext &rc) {
 // place), empty model values, and the geometry that is known.
 void write_sun_outside(RowContext &rc, RecordOutcome outcome) {
     char *p = rc.out.room(kValueRoom + 1 + kResultCount + geometry_room(rc.plan) +
-                          cell_room(rc.status) + 1);
+                          cell_room(rc.status) + kEndRoom);
     if (!rc.plan.zenith_column) {
         p += format_f(p, rc.ms.z);
         *p++ = ',';
@@ -290,8 +312,7 @@ void write_sun_outside(RowContext &rc, RecordOutcome outcome) {
     std::memset(p, ',', kResultCount);
     p = put_geometry(rc, outcome, p + kResultCount);
     p = put_cell(p, rc.status);
-    *p++ = '\n';
-    rc.out.wrote(p);
+    rc.out.wrote(end_row(rc, p));
 }
 
 // One row: its cells written back, then read into the record and evaluated as the console
@@ -302,6 +323,7 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
     ++rc.rows;
     rc.line = line;
     rc.status.clear();
+    rc.row_replaced = 0;
     write_input_cells(rc, cells);
 
     if (fault != RowFault::none) {
@@ -342,6 +364,8 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         }
     }
     const RecordOutcome outcome = run_record(ms);
+    rc.row_replaced = ms.replaced;
+    rc.replaced.add(ms.replaced);
     switch (outcome) {
     case RecordOutcome::ok:
         write_results(rc);
@@ -369,11 +393,12 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     // that size when the chunk is used again.
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
     ModelState ms;
-    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, 0, 0, ms};
+    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, 0, 0, ms, {}, 0};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
     chunk.rows += context.rows;
     chunk.invalid += context.invalid;
+    chunk.replaced.add(context.replaced);
 }
 
 } // namespace clearsky::detail

@@ -46,7 +46,9 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_option("input", options.input, "Input CSV file (standard input when absent or -)");
     app.add_option("-o,--output", options.output, "Output CSV file (standard output when absent)");
     app.add_option("--latitude", latitude, "Site latitude [deg], north positive (default 45)");
-    app.add_option("--longitude", longitude, "Site longitude [deg], east positive (default 0)");
+    app.add_option("--longitude", longitude,
+                   "Site longitude [deg], east positive, -360 to 360 (above 180: less 360; "
+                   "default 0)");
     app.add_option("--elevation", elevation, "Site elevation [km] (default 0)");
     CLI::Option *zone_option = app.add_option(
         "--zone", zone, "Time zone of the clock times [h], east positive (default 0)");
@@ -72,6 +74,9 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_flag("--geometry", options.settings.geometry,
                  "Add the sun's geometry columns: azimuth, zenith (true), apparent_elevation, "
                  "dni_extra, airmass, radius");
+    app.add_flag("--replaced", options.settings.replaced_column,
+                 "Add a column naming, in each row, the inputs that the model's rules replaced "
+                 "by a default or a limit");
     app.add_option("-j,--jobs", options.jobs, "Threads (default: one per core)")
         ->check(CLI::Range(1u, 4096u));
     app.set_version_flag("--version", "clearsky-batch " CLEARSKY_VERSION);
@@ -88,7 +93,12 @@ int parse_options(int argc, char **argv, Options &options) {
                       : transposition == "haydavies" ? SkyDiffuse::haydavies
                                                      : SkyDiffuse::isotropic;
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
-    if (!longitude.empty() && !site_value("--longitude", longitude, -360, 180, s.longit)) return 2;
+    if (!longitude.empty()) {
+        if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;
+        // Above 180 up to 360 degrees, the same meridian as the value less 360, which the
+        // run's rule keeps: exact in single precision, both lying within a factor of two.
+        if (s.longit > 180) s.longit -= 360;
+    }
     if (!elevation.empty() && !site_value("--elevation", elevation, -1, 100, s.altit)) return 2;
     if (!zone.empty() && !site_value("--zone", zone, -12, 12, s.zone)) return 2;
     s.utc = utc;

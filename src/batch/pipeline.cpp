@@ -49,6 +49,7 @@ void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &prog
     }
     count.rows += chunk.rows;
     count.invalid += chunk.invalid;
+    count.replaced.add(chunk.replaced);
     progress.update(count.rows, chunk.input_end);
 }
 

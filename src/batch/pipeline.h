@@ -12,6 +12,7 @@ namespace clearsky::detail {
 struct RunCount {
     std::size_t rows = 0;
     std::size_t invalid = 0;
+    ReplacedCount replaced;
 };
 
 // Reads the remaining rows of `in`, evaluates them on `jobs` threads (each with its own

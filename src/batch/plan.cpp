@@ -67,7 +67,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
 
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string name(trim_blanks(header[c]));
-        if (is_result_column(name)) {
+        if (is_result_column(name) || (settings.replaced_column && name == replaced_name)) {
             error = "the input column " + quoted(name) + " has the name of a result column";
             return false;
         }
@@ -177,6 +177,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // The start-up of the console run that asks, with every record, the zenith angle or the
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
+    plan.replaced_column = settings.replaced_column;
     ModelState &ms = plan.start;
     start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
               settings.altit, settings.zone, settings.un);

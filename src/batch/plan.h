@@ -23,6 +23,7 @@ struct Settings {
     std::string tilt, surface_azimuth;                // --tilt, --surface-azimuth as typed
     SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
     bool geometry = false;                            // --geometry: the sun's geometry columns
+    bool replaced_column = false;                     // a column naming the replaced inputs
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -53,7 +54,11 @@ struct Plan {
     float tilt = 0, surface_azimuth = 180;
     long tilt_column = -1, surface_azimuth_column = -1;
     SkyDiffuse sky = SkyDiffuse::isotropic;
+    bool replaced_column = false; // after the status, the inputs that a rule replaced
 };
+
+// The name of the column of the replaced inputs (--replaced).
+constexpr const char *replaced_name = "replaced";
 
 // The plan for a header row and the settings. On a usage error returns false with `error`
 // set to a one-line message; then no row may be evaluated.

@@ -8,6 +8,8 @@
 #include "record/inputs.h"
 #include "record/model_state.h"
 #include "record/pipeline.h"
+#include "record/record_steps.h"
+#include "record/replaced.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
@@ -26,6 +28,12 @@ namespace clearsky {
 using namespace detail;
 
 static_assert(result_count == kResultCount, "the public table has every result");
+static_assert(input_count == replaced_input::COUNT, "the public inputs are the replaced bits");
+static_assert(static_cast<unsigned>(Input::rog) == record_input::ROG &&
+                  static_cast<unsigned>(Input::p) == record_input::P &&
+                  static_cast<unsigned>(Input::latitude) == replaced_input::LATIT &&
+                  static_cast<unsigned>(Input::no2) == replaced_input::UN,
+              "Input follows the input table and the run's values");
 
 namespace {
 
@@ -129,6 +137,7 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     result.z = nan;
     for (float Result::*m : result_members)
         result.*m = nan;
+    result.negative = false;
     for (float Result::*m : geometry_members)
         result.*m = nan;
     for (float Result::*m : plane_members)
@@ -154,11 +163,13 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     }
     if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;
+        result.replaced.bits = ms.replaced;
         append_aod_reason(result.reasons, p.aod_name, record.aod);
         return;
     }
 
     const RecordOutcome outcome = run_record(ms);
+    result.replaced.bits = ms.replaced;
     switch (outcome) {
     case RecordOutcome::ok:
         result.status = Status::ok;
@@ -178,6 +189,13 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     }
     result.z = ms.z;
     set_geometry(ms, run, p, plane, outcome, result);
+    if (outcome != RecordOutcome::ok) return;
+    // An irradiance, illuminance or PAR value below 0: the results with a unit, and the
+    // plane's values after its angle of incidence.
+    for (int r = 0; r < kResultCount; ++r)
+        if (result.*result_members[r] < 0 && *result_fields[r].unit != '\0') result.negative = true;
+    for (int k = 1; k < kPlaneCount; ++k)
+        if (result.*plane_members[k] < 0) result.negative = true;
 }
 
 } // namespace
@@ -207,6 +225,19 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
     std::vector<Result> results(records.size());
     evaluate(run, records.data(), records.size(), results.data(), threads);
     return results;
+}
+
+const char *const *input_names() {
+    return replaced_input_names;
+}
+
+Inputs replaced_inputs(const Run &run) {
+    ModelState ms;
+    start_run(ms, run, run.site);
+    // The NO2 column is brought into range with each record's defaults: those of the start
+    // record, whose own values all lie in range, leave the run's bits alone.
+    per_record_defaults(ms);
+    return Inputs{ms.replaced & ~((std::uint32_t{1} << record_input::N) - 1)};
 }
 
 std::string status_text(const Result &result) {

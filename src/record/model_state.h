@@ -4,12 +4,14 @@
 // reads its inputs from the record and writes its results there, by field name. Each client
 // holds its own records: the console one for its run, the table program and the library one
 // per thread or per evaluation. All fields are single precision
-// except the two integer control fields of the main loop. A field keeps its value from one
+// except the integer control fields of the main loop. A field keeps its value from one
 // record to the next until a step writes it again; nothing is ever reset.
 //
 // Arithmetic convention: within one formula everything runs in double, library functions are
 // the double ones, and a value is rounded to float only where it is stored (`f32`).
 #pragma once
+
+#include <cstdint>
 
 namespace clearsky::detail {
 
@@ -78,6 +80,9 @@ struct ModelState {
     // ---- Control fields of the main loop ----
     int flag = 0;  // 1 while the run goes on
     int flag2 = 0; // 1 while the record just read is rejected
+    // Bit set of the inputs that a rule replaced by a default or a limit (bits of
+    // record/replaced.h); the console never reads it.
+    std::uint32_t replaced = 0;
 
     // ---- Station pressure intermediates ----
     float alati = 0; // absolute latitude [deg]

@@ -3,6 +3,7 @@
 #include "record/record_steps.h"
 
 #include "record/inputs.h"
+#include "record/replaced.h"
 #include "record/run_limits.h"
 
 #include <cmath>
@@ -83,12 +84,13 @@ void record_check(ModelState &ms) {
 // lies above 0.6 and is replaced. Each range is tested as the condition for a value to stay,
 // so a value that is not a number is replaced too, by the field's default.
 void per_record_defaults(ModelState &ms) {
-    if (!(ms.uo >= 0 && ms.uo <= 0.6)) ms.uo = ms.uod;
-    if (!(ms.un >= 0 && ms.un <= 0.1)) ms.un = ms.und;
-    if (ms.idata == 1 && !(ms.year >= 0)) ms.year = ms.yeard;
-    if (!(ms.p <= 1100)) ms.p = ms.p0;
+    using namespace record_input;
+    if (!(ms.uo >= 0 && ms.uo <= 0.6)) replace_input(ms, ms.uo, ms.uod, UO);
+    if (!(ms.un >= 0 && ms.un <= 0.1)) replace_input(ms, ms.un, ms.und, replaced_input::UN);
+    if (ms.idata == 1 && !(ms.year >= 0)) replace_input(ms, ms.year, ms.yeard, YEAR);
+    if (!(ms.p <= 1100)) replace_input(ms, ms.p, ms.p0, P);
     if (ms.iaer == 0) aerosol_limits(ms);
-    if (ms.beta > 1.1) ms.beta = 1.1; // a beta that is not a number never gets here
+    if (ms.beta > 1.1) replace_input(ms, ms.beta, 1.1, record_input::BETA); // NaN never here
     // A ground albedo typed with the record gets the start-up albedo rules too: above 1 the
     // ground-sky reflection of the model would divide by zero or change sign.
     ground_albedo_limits(ms);

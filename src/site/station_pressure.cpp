@@ -1,6 +1,7 @@
 // Station pressure [hPa] estimated from the site elevation altit [km] and latitude latit [deg]
 // when the operator does not supply it.
 #include "record/model_state.h"
+#include "record/replaced.h"
 #include "site/site.h"
 
 #include <cmath>
@@ -66,11 +67,13 @@ void startup_pressure(ModelState &ms) {
 }
 
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
-// missing and is replaced.
+// missing and is replaced. A pressure of 0 says that none is known; any other value below 100
+// is recorded as replaced.
 void record_pressure(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
+    if (p != 0) ms.replaced |= std::uint32_t{1} << record_input::P;
     store(ms, pressure_estimate(altit, latit, epsiln, true, true));
 }
 
