@@ -3,6 +3,7 @@
 #include "batch/csv_input.h"
 #include "batch/evaluate.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
@@ -10,9 +11,12 @@
 #include "record/cores.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -28,9 +32,32 @@ int usage_error(const std::string &text) {
     return 2;
 }
 
+int run(int argc, char **argv);
+
 } // namespace
 
 int main(int argc, char **argv) {
+    // Failed writes are told by their error (EPIPE, EFBIG) rather than by a signal that ends
+    // the run without a word: a standard error that nobody reads must not stop the table, and
+    // a file size limit gets the message of a full disk.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // Each thread would otherwise reserve a malloc arena of its own, 64 MiB of address space
+    // apiece, which a memory limit (ulimit -v) runs out of before the data does. The threads
+    // allocate once per chunk, so that two arenas serve them without waiting.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        fail_out_of_memory();
+    }
+}
+
+namespace {
+
+int run(int argc, char **argv) {
     // The input, the output file and the messages must not take the numbers of closed
     // standard descriptors.
     const unsigned closed = open_standard_descriptors();
@@ -69,6 +96,7 @@ int main(int argc, char **argv) {
     if (!make_plan(header, options.settings, plan, error)) return usage_error(error);
 
     int out_fd = 1;
+    OutputFile out_file;
     if (options.output.empty() && (closed & 2u))
         return usage_error(std::string("cannot write the output: ") + std::strerror(EBADF));
     if (!options.output.empty()) {
@@ -76,7 +104,7 @@ int main(int argc, char **argv) {
         if (regular && stat(options.output.c_str(), &out_stat) == 0 &&
             out_stat.st_dev == in_stat.st_dev && out_stat.st_ino == in_stat.st_ino)
             return usage_error("the output file " + options.output + " is the input file");
-        out_fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        out_fd = out_file.open(options.output);
         if (out_fd < 0)
             return usage_error("cannot open " + options.output + ": " + std::strerror(errno));
     }
@@ -92,9 +120,16 @@ int main(int argc, char **argv) {
     const std::string head = header_line(header, plan);
     write_all(out_fd, head.data(), head.size());
     const RunCount count = run_rows(in, plan, out_fd, jobs, progress);
-    if (in.read_error() != 0)
+    if (in.read_error() != 0) {
+        OutputFile::discard();
         return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
-    if (out_fd != 1 && close(out_fd) != 0)
-        return usage_error("cannot write " + options.output + ": " + std::strerror(errno));
+    }
+    if (out_fd != 1) {
+        const int err = out_file.commit();
+        if (err != 0)
+            return usage_error("cannot write " + options.output + ": " + std::strerror(err));
+    }
     return count.invalid > 0 ? 1 : 0;
 }
+
+} // namespace
