@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,10 @@ void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &prog
 // waits while they hold more, unless no chunk is in flight.
 constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
 
+// Address space that the chunks of a run need beside the threads' stacks: the bytes held and
+// the reader's buffer, with room for the allocator's own.
+constexpr std::size_t kRowReserveBytes = kHeldBytes / 2 + (std::size_t{16} << 20);
+
 // The bytes that `chunk` holds, or will hold once evaluated: its output takes room for twice
 // its input when evaluated (see evaluate_chunk).
 std::size_t footprint(const Chunk &chunk) {
@@ -89,7 +94,17 @@ class Pool {
     // refused. The reader waits for the word to go, so that no row is read before then.
     Pool(CsvInput &in, const Plan &plan, unsigned jobs)
         : in_(in), plan_(plan), max_in_flight_(4 * static_cast<std::size_t>(jobs)) {
+        // Under a limit on memory (ulimit -v) every thread's stack takes address space (8 MiB
+        // by default): threads start only while this much stays free for the chunks, held
+        // aside until they have started. Without room for it the run takes one thread.
+        void *reserve = mmap(nullptr, kRowReserveBytes, PROT_NONE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (reserve == MAP_FAILED) {
+            stop();
+            return;
+        }
         try {
+            workers_.reserve(jobs);
             reader_ = std::thread([this] { read(); });
             for (unsigned i = 0; i < jobs; ++i) {
                 workers_.emplace_back([this] { work(); });
@@ -99,6 +114,7 @@ class Pool {
         } catch (const std::exception &) {
             // Whatever started is used.
         }
+        munmap(reserve, kRowReserveBytes);
         if (!reader_.joinable() || workers_.empty()) {
             stop();
             return;
@@ -119,6 +135,20 @@ class Pool {
     // Runs on the calling thread: writes the chunks as they are done, in input order. When no
     // worker is left, it evaluates them itself.
     void write(int out_fd, RunCount &count, Progress &progress) {
+        try {
+            write_chunks(out_fd, count, progress);
+        } catch (const std::bad_alloc &) {
+            // The threads still run: the run cannot unwind past them.
+            fail_out_of_memory();
+        }
+        reader_.join();
+        for (std::thread &w : workers_)
+            w.join();
+        workers_.clear();
+    }
+
+  private:
+    void write_chunks(int out_fd, RunCount &count, Progress &progress) {
         for (;;) {
             std::unique_ptr<Slot> slot;
             {
@@ -154,13 +184,8 @@ class Pool {
             }
             space_cv_.notify_one();
         }
-        reader_.join();
-        for (std::thread &w : workers_)
-            w.join();
-        workers_.clear();
     }
 
-  private:
     // Ends the threads of a pool that cannot run, before any row is read.
     void stop() {
         {
