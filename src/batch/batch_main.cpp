@@ -25,7 +25,9 @@
 
 namespace {
 
-constexpr std::size_t kRowsPerChunk = 1024;
+// Rows of a chunk, the unit of work of a thread (see docs/performance.md for the measurements
+// that chose it and the default number of threads).
+constexpr std::size_t kRowsPerChunk = 2048;
 
 int usage_error(const std::string &text) {
     std::fprintf(stderr, "clearsky-batch: %s\n", text.c_str());
@@ -111,7 +113,9 @@ int run(int argc, char **argv) {
     for (const std::string &note : plan.notes)
         std::fprintf(stderr, "clearsky-batch: note: %s\n", note.c_str());
 
-    const unsigned jobs = options.jobs > 0 ? options.jobs : usable_cores();
+    // By default a worker per core but two: the reading and the writing thread take the rest.
+    const unsigned cores = usable_cores();
+    const unsigned jobs = options.jobs > 0 ? options.jobs : cores >= 4 ? cores - 2 : cores;
     // Shown only where someone watches it and it can tell the time left: not into a pipe,
     // not over output on the same terminal, not for an input of unknown length.
     const bool show = regular && isatty(2) && !(out_fd == 1 && isatty(1));
@@ -119,7 +123,8 @@ int run(int argc, char **argv) {
 
     const std::string head = header_line(header, plan);
     write_all(out_fd, head.data(), head.size());
-    const RunCount count = run_rows(in, plan, out_fd, jobs, progress);
+    Output out{out_fd, out_file.temporary()};
+    const RunCount count = run_rows(in, plan, out, jobs, progress);
     if (in.read_error() != 0) {
         OutputFile::discard();
         return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));

@@ -23,6 +23,8 @@ class OutputFile {
     static void discard();
 
     int fd() const { return fd_; }
+    // Whether the table goes to a temporary file, which only this run writes.
+    bool temporary() const { return !temp_.empty(); }
 
   private:
     int fd_ = -1;

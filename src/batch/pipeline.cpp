@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -52,8 +53,17 @@ void write_all(int fd, const char *data, std::size_t n) {
 
 namespace {
 
-void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &progress) {
-    write_all(out_fd, chunk.out.data(), chunk.out.size());
+// Bytes written to a file of the run's own after which its writing to the disk is started,
+// so that the disk works beside the run and the flush at its end finds little left.
+constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{8} << 20;
+
+void write_chunk(const Chunk &chunk, Output &out, RunCount &count, Progress &progress) {
+    write_all(out.fd, chunk.out.data(), chunk.out.size());
+    if (out.write_behind && (out.unflushed += chunk.out.size()) >= kWriteBehindBytes) {
+        // Only starts the writing: does not wait for it.
+        sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        out.unflushed = 0;
+    }
     if (!chunk.messages.empty()) {
         progress.clear();
         write_all(2, chunk.messages.data(), chunk.messages.size());
@@ -134,9 +144,9 @@ class Pool {
 
     // Runs on the calling thread: writes the chunks as they are done, in input order. When no
     // worker is left, it evaluates them itself.
-    void write(int out_fd, RunCount &count, Progress &progress) {
+    void write(Output &out, RunCount &count, Progress &progress) {
         try {
-            write_chunks(out_fd, count, progress);
+            write_chunks(out, count, progress);
         } catch (const std::bad_alloc &) {
             // The threads still run: the run cannot unwind past them.
             fail_out_of_memory();
@@ -148,7 +158,7 @@ class Pool {
     }
 
   private:
-    void write_chunks(int out_fd, RunCount &count, Progress &progress) {
+    void write_chunks(Output &out, RunCount &count, Progress &progress) {
         for (;;) {
             std::unique_ptr<Slot> slot;
             {
@@ -170,7 +180,7 @@ class Pool {
                 slot = std::move(order_.front());
                 order_.pop_front();
             }
-            write_chunk(*slot->chunk, out_fd, count, progress);
+            write_chunk(*slot->chunk, out, count, progress);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 --in_flight_;
@@ -309,7 +319,7 @@ class Pool {
 
 } // namespace
 
-RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress) {
+RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Progress &progress) {
     RunCount count;
     if (jobs > 1) {
         Pool pool(in, plan, jobs);
@@ -317,7 +327,7 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
             if (pool.workers() < jobs)
                 std::fprintf(stderr, "clearsky-batch: note: %zu of %u threads could be started\n",
                              pool.workers(), jobs);
-            pool.write(out_fd, count, progress);
+            pool.write(out, count, progress);
             progress.clear();
             if (pool.stopped() > 0)
                 std::fprintf(stderr,
@@ -332,7 +342,7 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
     Chunk chunk;
     while (in.next_chunk(chunk)) {
         evaluate_chunk(plan, chunk);
-        write_chunk(chunk, out_fd, count, progress);
+        write_chunk(chunk, out, count, progress);
     }
     progress.clear();
     return count;
