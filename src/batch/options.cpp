@@ -57,7 +57,9 @@ int parse_options(int argc, char **argv, Options &options) {
                    "NAME=VALUE: the same value of the record field NAME in every row, for a "
                    "field without a column (repeatable)")
         ->allow_extra_args(false);
-    app.add_option("-j,--jobs", options.jobs, "Threads (default: one per core)")
+    app.add_option("-j,--jobs", options.jobs,
+                   "Worker threads (default: one per core but two, for the reading and the "
+                   "writing thread)")
         ->check(CLI::Range(1u, 4096u));
     app.set_version_flag("--version", "clearsky-batch " CLEARSKY_VERSION);
 
