@@ -16,6 +16,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -95,9 +96,11 @@ void evaluate_one(const Run &run, const Prepared &p, const Record &record, Resul
     for (int k = 0; k < p.fields; ++k)
         ms.*p.to[k] = record.*p.from[k];
     if (record.offset) {
-        // The clock time of the zone that the offset names.
+        // The clock time of the zone that the offset names, kept to the range of a zone: outside
+        // -12 to 12 h, or not a number, the zone's default as at start-up.
         ms.jhour = 0;
         ms.zone = *record.offset;
+        if (!(ms.zone >= -12 && ms.zone <= 12)) ms.zone = ms.zoned;
     }
     if (p.aod_name != nullptr && !beta_from_aod(record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;
@@ -162,20 +165,32 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
     if (n > blocks) n = blocks;
 
     // The calling thread works too; a thread that cannot be started leaves its blocks to the
-    // others.
+    // others. Memory that runs out on any thread (a rejected record's reasons) stops every
+    // thread at its next block; once all are joined the caller gets the first failure.
     std::atomic<std::size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;
+    auto take_blocks = [&]() noexcept {
+        try {
+            evaluate_blocks(run, p, records, results, count, next);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failed);
+            if (!failure) failure = std::current_exception();
+            next.store(count, std::memory_order_relaxed);
+        }
+    };
     std::vector<std::thread> workers;
     try {
         workers.reserve(n - 1);
         for (std::size_t k = 1; k < n; ++k)
-            workers.emplace_back(evaluate_blocks, std::cref(run), std::cref(p), records, results,
-                                 count, std::ref(next));
+            workers.emplace_back(take_blocks);
     } catch (const std::exception &) {
         // No thread (std::system_error) or no memory for its state (std::bad_alloc).
     }
-    evaluate_blocks(run, p, records, results, count, next);
+    take_blocks();
     for (std::thread &w : workers)
         w.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records, unsigned threads) {
