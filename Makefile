@@ -1,9 +1,11 @@
 # Set-up, build and test in one step each; CMake does the work.
 BUILD ?= build
+WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan fuzz bench bench-python install uninstall clean
+.PHONY: all deps build run test test-asan fuzz bench bench-python validate web web-serve \
+	web-bench web-study web-screenshot install uninstall clean
 
 all: build
 
@@ -12,13 +14,13 @@ deps:
 	@bash scripts/deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCLEARSKY_WEB_BUILD=$(abspath $(WEB_BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/clearsky
 
-test: build
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -58,6 +60,7 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
 	./$(BUILD)/bench/library_bench
+	$(BENCH_PIN) ./$(BUILD)/bench/plane_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python
@@ -69,6 +72,43 @@ bench-python: build
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_bench.py \
 	    $(BUILD)/python/library_array_bench; \
 	else echo "Python package not built: no Python benchmark"; fi
+
+# The model against measured clear skies (data/validation), through the Python package:
+# tables and plots in $(BUILD)/validation; fails when the model's figures drift from
+# data/validation/expected.csv.
+validate: build
+	@ls $(BUILD)/python/clearsky/_clearsky*.so >/dev/null 2>&1 || { echo "the Python package \
+	is not built (Debian: python3-dev pybind11-dev)"; exit 1; }
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 scripts/validate.py --out $(BUILD)/validation
+
+# The page in $(WEB_BUILD)/site (index.html opens from the file system as well): the library
+# compiled to WebAssembly by Debian's emscripten. NODE_PATH lets emscripten find Debian's
+# JavaScript modules whichever node comes first on PATH.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web: deps
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(abspath $(WEB_BUILD))/site/index.html"
+
+# The page from a local static server.
+WEB_PORT ?= 8000
+web-serve: web
+	@echo "Serving the page at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	/usr/bin/python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+
+# The page's figures in headless chromium against the native library (not a timed test).
+web-bench: build web
+	/usr/bin/python3 bench/web_bench.py $(WEB_BUILD) $(BUILD)/web/equality_study
+
+# The study of the WebAssembly build's values against the native library's (docs/web.md).
+web-study: build web
+	cmake --build $(BUILD) -j $(JOBS) --target equality_study_musl
+	bash web/study.sh $(BUILD) $(WEB_BUILD)
+
+# The README's picture of the page, docs/web.png, taken by the browser test.
+web-screenshot: build web
+	/usr/bin/python3 web/tests/browser_test.py $(WEB_BUILD)/site $(BUILD)/clearsky-batch \
+		--screenshot docs/web.png Page.test_screenshot
 
 # Installs the programs, their manual pages and the library (header, CMake package,
 # pkg-config file) under $(PREFIX), below $(DESTDIR) when given. The files put in place, with
@@ -83,4 +123,4 @@ uninstall:
 	bash scripts/uninstall.sh $(INSTALLED)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,25 +1,29 @@
 #include "bench_common.h"
 
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <vector>
 
-void bm_tarsilv2(benchmark::State &state, int k) {
-    set_model_case(model_cases[k]);
+using namespace clearsky::detail;
+
+void bm_model(benchmark::State &state, int k) {
+    ModelState ms;
+    set_model_case(ms, model_cases[k]);
     for (auto _ : state) {
-        tarsilv2();
+        run_model(ms);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(ms.gpar);
 }
 
 void bm_sun(benchmark::State &state) {
-    set_sun_case();
+    ModelState ms;
+    set_sun_case(ms);
     for (auto _ : state) {
-        conv2univ_time();
+        universal_time_and_sun(ms);
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(ms.z);

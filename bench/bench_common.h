@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-// One run of tarsilv2 on model case `k`.
-void bm_tarsilv2(benchmark::State &state, int k);
+// One run of run_model on model case `k`.
+void bm_model(benchmark::State &state, int k);
 
-// One conv2univ_time with the sun's position, on the dated record of set_sun_case.
+// One universal_time_and_sun with the sun's position, on the dated record of set_sun_case.
 void bm_sun(benchmark::State &state);
 
 // Whether a report reads `run`: the median of its repetitions, or the single run when there

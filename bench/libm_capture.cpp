@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace clearsky::detail;
+
 extern "C" {
 double __real_exp(double);
 double __real_log(double);
@@ -90,15 +92,16 @@ double __wrap_atan2(double y, double x) {
 // model over and over on the same record, so it is the repeated run that counts); the
 // first run must make the same calls, or the record is not in a steady state.
 static bool capture(const ModelCase &c, Call *out, int &n) {
-    set_model_case(c);
+    ModelState ms;
+    set_model_case(ms, c);
     recording = true;
     call_count = 0;
-    tarsilv2();
+    run_model(ms);
     const int first = call_count;
     Call first_calls[1024];
     std::memcpy(first_calls, calls, sizeof(Call) * first);
     call_count = 0;
-    tarsilv2();
+    run_model(ms);
     recording = false;
     if (overflow || call_count != first) return false;
     for (int i = 0; i < first; ++i)

@@ -1,13 +1,13 @@
 // Benchmark of the library's array form: 1,000,000 daytime records at one site with the sun's
-// position derived, on one thread against the model (tarsilv2 on the worked record) and the
-// sun's position (conv2univ_time and sunpsa) measured in the same run, and on several threads
-// against one. After the runs a table gives the ratios and their targets.
+// position derived, on one thread against the model (run_model on the worked record) and the
+// sun's position (universal_time_and_sun and solar_position) measured in the same run, and on
+// several threads against one. After the runs a table gives the ratios and their targets.
 #include "bench_common.h"
 #include "clearsky/clearsky.hpp"
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
 #include "record/cores.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace clearsky::detail;
 
 namespace {
 
@@ -86,15 +88,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto model = cpu_.find("tarsilv2/record_A");
-        const auto sun = cpu_.find("conv2univ_time+sunpsa");
+        const auto model = cpu_.find("model/record_A");
+        const auto sun = cpu_.find("sun_position");
         const auto one = cpu_.find("evaluate/1");
         if (model == cpu_.end() || sun == cpu_.end() || one == cpu_.end()) return;
         const double per_record = one->second / kRecords;
         const double sum = model->second + sun->second;
         std::printf("\nCPU time per record        [ns]\n");
-        std::printf("tarsilv2 (worked record) %8.1f\n", model->second);
-        std::printf("conv2univ_time+sunpsa    %8.1f\n", sun->second);
+        std::printf("model (worked record)    %8.1f\n", model->second);
+        std::printf("sun position             %8.1f\n", sun->second);
         std::printf("evaluate, one thread     %8.1f   %.2f x their sum (target at most 1.15)\n",
                     per_record, per_record / sum);
         const double one_rate = kRecords / (threads_[1] * 1e-9);
@@ -120,8 +122,8 @@ int main(int argc, char **argv) {
     const auto setup = [](benchmark::internal::Benchmark *b) {
         b->Repetitions(5)->DisplayAggregatesOnly(true);
     };
-    setup(benchmark::RegisterBenchmark("tarsilv2/record_A", bm_tarsilv2, 0)->MinTime(0.1));
-    setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun)->MinTime(0.1));
+    setup(benchmark::RegisterBenchmark("model/record_A", bm_model, 0)->MinTime(0.1));
+    setup(benchmark::RegisterBenchmark("sun_position", bm_sun)->MinTime(0.1));
     benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark("evaluate", bm_evaluate);
     setup(b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5));
     std::vector<unsigned> counts{1, 2, 4, 8, usable_cores()};

@@ -1,11 +1,11 @@
-// Benchmarks of the model: one run of tarsilv2 per case, the same case's mathematical
+// Benchmarks of the model: one run of run_model per case, the same case's mathematical
 // library calls on their own (the least that the record's arithmetic can cost), and the
 // time conversion with the sun's position. After the runs a table gives, per case, the
 // model's time over the time of its library calls.
 #include "bench_common.h"
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "model_cases.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +46,8 @@ namespace {
 
 #include "libm_calls.inc"
 
+using namespace clearsky::detail;
+
 static_assert(sizeof libm_calls / sizeof libm_calls[0] > 0, "no captured cases");
 
 void bm_libm(benchmark::State &state, int k) {
@@ -67,19 +69,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %14s %16s %6s %7s\n", "CPU time per record", "tarsilv2 [ns]",
+        std::printf("\n%-22s %14s %16s %6s %7s\n", "CPU time per record", "model [ns]",
                     "library [ns]", "calls", "ratio");
         for (int k = 0; k < model_case_count; ++k) {
             const std::string name = model_cases[k].name;
-            const auto m = ns_.find("tarsilv2/" + name);
+            const auto m = ns_.find("model/" + name);
             const auto l = ns_.find("libm_calls/" + name);
             if (m == ns_.end() || l == ns_.end()) continue;
             std::printf("%-22s %14.1f %16.1f %6d %7.2f%s\n", name.c_str(), m->second, l->second,
                         libm_call_counts[k], m->second / l->second,
                         k == 0 ? "   (target at most 1.5)" : "");
         }
-        const auto sun = ns_.find("conv2univ_time+sunpsa");
-        if (sun != ns_.end()) std::printf("\n%-22s %14.1f\n", "conv2univ_time+sunpsa", sun->second);
+        const auto sun = ns_.find("sun_position");
+        if (sun != ns_.end()) std::printf("\n%-22s %14.1f\n", "sun_position", sun->second);
         std::fflush(stdout);
     }
 
@@ -101,10 +103,10 @@ int main(int argc, char **argv) {
     };
     for (int k = 0; k < model_case_count; ++k) {
         const std::string name = model_cases[k].name;
-        setup(benchmark::RegisterBenchmark(("tarsilv2/" + name).c_str(), bm_tarsilv2, k));
+        setup(benchmark::RegisterBenchmark(("model/" + name).c_str(), bm_model, k));
         setup(benchmark::RegisterBenchmark(("libm_calls/" + name).c_str(), bm_libm, k));
     }
-    setup(benchmark::RegisterBenchmark("conv2univ_time+sunpsa", bm_sun));
+    setup(benchmark::RegisterBenchmark("sun_position", bm_sun));
 
     RatioReporter reporter;
     return run_benchmarks(argc, argv, reporter);

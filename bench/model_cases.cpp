@@ -1,7 +1,9 @@
 #include "model_cases.h"
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "record/record_steps.h"
+
+using namespace clearsky::detail;
 
 // The first row is the worked record; the rest cross four zenith angles with four
 // turbidities, each of which takes the model through different branches (no aerosol at
@@ -17,7 +19,7 @@ const ModelCase model_cases[] = {
 };
 const int model_case_count = sizeof model_cases / sizeof model_cases[0];
 
-void set_model_case(const ModelCase &c) {
+void set_model_case(ModelState &ms, const ModelCase &c) {
     ms = ModelState{};
     ms.z = c.z;
     ms.p = ms.p0; // pp0 = 1
@@ -31,10 +33,10 @@ void set_model_case(const ModelCase &c) {
     ms.pi02 = 0.9f;
     ms.rog = 0.2f;
     ms.radius = 1;
-    record_geometry();
+    record_geometry(ms);
 }
 
-void set_sun_case() {
+void set_sun_case(ModelState &ms) {
     ms = ModelState{};
     ms.idata = 1;
     ms.jhour = 0;

@@ -2,6 +2,8 @@
 // turbidity 0.1) and a sweep over zenith angles and turbidities with its other values.
 #pragma once
 
+#include "record/model_state.h"
+
 struct ModelCase {
     const char *name; // benchmark name suffix
     float z;          // solar zenith angle [deg]
@@ -13,8 +15,8 @@ extern const int model_case_count;
 
 // Puts the case into the model record as the main loop leaves it just before the model
 // runs: typed values, then en0, zr, zcos and pp0 from the record's geometry.
-void set_model_case(const ModelCase &c);
+void set_model_case(clearsky::detail::ModelState &ms, const ModelCase &c);
 
-// Puts a dated record at a site into the record, ready for conv2univ_time: 21 June 2008,
+// Puts a dated record at a site into the record, ready for universal_time_and_sun: 21 June 2008,
 // 9 h local time at 40 N, 105.2 W, 1.6 km, zone -7; 15 degC, 835 hPa.
-void set_sun_case();
+void set_sun_case(clearsky::detail::ModelState &ms);

@@ -7,11 +7,15 @@
 # ozone 0.32 atm-cm, precipitable water 1.6 cm, ground albedo 0.2, station pressure
 # estimated from the site.
 #
-# Usage: examples/clear-sky-day.sh [output.png]   (CLEARSKY_BATCH=path of clearsky-batch)
+# Usage: examples/clear-sky-day.sh [DIR]   (CLEARSKY_BATCH=path of clearsky-batch)
+# writes DIR/clear-sky-day.png; DIR defaults to build/examples, and docs redraws the
+# documentation's picture.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-batch=${CLEARSKY_BATCH:-build/clearsky-batch}
-png=${1:-docs/clear-sky-day.png}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m -- "${1:-$root/build/examples}")
+batch=${CLEARSKY_BATCH:-$root/build/clearsky-batch}
+mkdir -p -- "$dir"
+png=$dir/clear-sky-day.png
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

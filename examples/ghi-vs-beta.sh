@@ -5,11 +5,15 @@
 # Atmosphere: Angstrom exponents 1.3, ozone 0.3 atm-cm, precipitable water 1.5 cm, ground
 # albedo 0.2, sea-level pressure 1013.25 hPa.
 #
-# Usage: examples/ghi-vs-beta.sh [output.png]   (CLEARSKY_BATCH=path of clearsky-batch)
+# Usage: examples/ghi-vs-beta.sh [DIR]   (CLEARSKY_BATCH=path of clearsky-batch)
+# writes DIR/ghi-vs-beta.png; DIR defaults to build/examples, and docs redraws the
+# documentation's picture.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-batch=${CLEARSKY_BATCH:-build/clearsky-batch}
-png=${1:-docs/ghi-vs-beta.png}
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$(realpath -m -- "${1:-$root/build/examples}")
+batch=${CLEARSKY_BATCH:-$root/build/clearsky-batch}
+mkdir -p -- "$dir"
+png=$dir/ghi-vs-beta.png
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,18 +1,21 @@
 #!/usr/bin/python3
-"""Clear-sky maps over the Iberian Peninsula with the Python package, written to docs/:
+"""Clear-sky maps over the Iberian Peninsula with the Python package, written to DIR:
 
-- docs/python-ghi-map.png: global horizontal irradiance at 2008-06-21T12:00 UT;
-- docs/python-daily-insolation.png: the clear-sky insolation of that day (kWh/m2), from the
+- DIR/python-ghi-map.png: global horizontal irradiance at 2008-06-21T12:00 UT;
+- DIR/python-daily-insolation.png: the clear-sky insolation of that day (kWh/m2), from the
   global irradiance every 10 minutes, computed through Dask block by block.
 
 The atmosphere is made up for the picture: a turbidity rising towards the south-east (dust
 from the Sahara), precipitable water falling from the Atlantic coast inland, ozone 0.32
 atm-cm, the pressure estimated from the elevation (sea level here) and latitude.
 
-    PYTHONPATH=build/python examples/python_maps.py
+    PYTHONPATH=build/python examples/python_maps.py [DIR]
+
+DIR defaults to build/examples; docs redraws the documentation's pictures.
 """
 
 import os
+import sys
 
 import matplotlib
 
@@ -24,7 +27,7 @@ import xarray as xr  # noqa: E402
 
 import clearsky  # noqa: E402
 
-DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
 
 def atmosphere(latitude, longitude):
@@ -50,7 +53,8 @@ def draw(field, title, label, path, cmap):
     print("wrote", os.path.relpath(path))
 
 
-def main():
+def main(out):
+    os.makedirs(out, exist_ok=True)
     latitude = np.arange(35.0, 44.01, 0.1)
     longitude = np.arange(-10.0, 4.01, 0.1)
     air = atmosphere(latitude, longitude)
@@ -59,7 +63,7 @@ def main():
     noon = air.assign_coords(time=[np.datetime64("2008-06-21T12:00")])
     ghi = clearsky.irradiance_dataset(noon, ozone=0.32).ghi.isel(time=0)
     draw(ghi, "Clear-sky global horizontal irradiance, 2008-06-21 12:00 UT",
-         "GHI [W/m²]", os.path.join(DOCS, "python-ghi-map.png"), "inferno")
+         "GHI [W/m²]", os.path.join(out, "python-ghi-map.png"), "inferno")
 
     # A whole day every 10 minutes, lazily: 144 x 91 x 141 records in blocks of 24 x 31 x 47.
     step = pd.Timedelta(minutes=10)
@@ -69,10 +73,10 @@ def main():
     insolation = lazy.ghi.fillna(0).sum("time") * (step / pd.Timedelta(hours=1)) / 1000
     insolation = insolation.compute()  # the default Dask scheduler: threads, block by block
     draw(insolation, "Clear-sky insolation of 2008-06-21 (every 10 minutes, through Dask)",
-         "insolation [kWh/m² per day]", os.path.join(DOCS, "python-daily-insolation.png"),
+         "insolation [kWh/m² per day]", os.path.join(out, "python-daily-insolation.png"),
          "viridis")
     print("insolation from %.2f to %.2f kWh/m2" % (insolation.min(), insolation.max()))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "examples"))

@@ -31,6 +31,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 #define NOT_COVERED __attribute__((no_sanitize("coverage")))

@@ -26,6 +26,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace clearsky::detail;
+
 namespace {
 
 struct Input {
@@ -123,7 +125,8 @@ Outcome run(const std::uint8_t *data, std::size_t size, std::size_t buffer_size)
     con_out = out;
     con_err = nullptr; // the answers' messages would only slow the search down
 
-    if (clearsky_main() != 0) __builtin_trap();
+    ModelState ms;
+    if (clearsky_main(ms) != 0) __builtin_trap();
 
     std::fclose(in);
     std::fclose(out);

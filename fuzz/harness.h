@@ -3,10 +3,11 @@
 #pragma once
 
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 
-// Puts the record back to its start values, as a fresh process has it, before the next run.
+using namespace clearsky::detail;
+
+// Puts the console's counters back as a fresh process has them, before the next run. Each run
+// brings a record of its own.
 inline void reset_for_next_run() {
-    ms = ModelState{};
     con_reads = 0;
 }

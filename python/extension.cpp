@@ -4,23 +4,20 @@
 // float64 values, times as int64 nanoseconds of universal time), fills the library's records
 // block by block and writes the results into float32 arrays, with the GIL released.
 #include "clearsky/clearsky.hpp"
+#include "library/blocks.h"
+#include "record/inputs.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <sched.h>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,58 +33,31 @@ enum class Kind {
     time_ns,      // int64 nanoseconds since 1970-01-01T00:00 UT
 };
 
-// The record field that an input fills; the date fields come from a time.
-enum class Field {
-    z,
-    time,
-    uo,
-    beta,
-    aod,
-    alfa1,
-    alfa2,
-    pi01,
-    pi02,
-    w,
-    t,
-    rh,
-    p,
-    rog,
-    latitude,
-    longitude,
-    elevation
-};
-
+// Where an input goes: a member of the record (the record inputs of the library's list, and
+// the optical depth), of its site or of its plane; the date fields come from a time.
 struct FieldName {
     const char *name;
-    Field field;
+    float clearsky::Record::*record; // null for the time and the site's fields
+    float clearsky::Site::*site;     // null but for the site's fields
+    bool time;
+    float clearsky::Plane::*plane = nullptr; // null but for the plane's fields
 };
+#define CLEARSKY_EXTENSION_FIELD(index, field, fallback, unit, prompt)                             \
+    {#field, &clearsky::Record::field, nullptr, false},
 const FieldName kFields[] = {
-    {"z", Field::z},
-    {"time", Field::time},
-    {"uo", Field::uo},
-    {"beta", Field::beta},
-    {"aod", Field::aod},
-    {"alfa1", Field::alfa1},
-    {"alfa2", Field::alfa2},
-    {"pi01", Field::pi01},
-    {"pi02", Field::pi02},
-    {"w", Field::w},
-    {"t", Field::t},
-    {"rh", Field::rh},
-    {"p", Field::p},
-    {"rog", Field::rog},
-    {"latitude", Field::latitude},
-    {"longitude", Field::longitude},
-    {"elevation", Field::elevation},
+    CLEARSKY_RECORD_INPUTS(CLEARSKY_EXTENSION_FIELD){"aod", &clearsky::Record::aod, nullptr, false},
+    {"time", nullptr, nullptr, true},
+    {"latitude", nullptr, &clearsky::Site::latitude, false},
+    {"longitude", nullptr, &clearsky::Site::longitude, false},
+    {"elevation", nullptr, &clearsky::Site::elevation, false},
+    {"tilt", nullptr, nullptr, false, &clearsky::Plane::tilt},
+    {"surface_azimuth", nullptr, nullptr, false, &clearsky::Plane::azimuth},
 };
-
-bool is_site(Field f) {
-    return f == Field::latitude || f == Field::longitude || f == Field::elevation;
-}
+#undef CLEARSKY_EXTENSION_FIELD
 
 // One input: its field, element type and byte strides over the broadcast shape.
 struct Input {
-    Field field;
+    const FieldName *field;
     Kind kind;
     const char *data;
     std::vector<std::ptrdiff_t> strides;
@@ -168,73 +138,38 @@ float value_at(const Input &in, const char *p) {
     return 0;
 }
 
-void store(clearsky::Record &r, clearsky::Site &site, Field f, float v) {
-    switch (f) {
-    case Field::z:
-        r.z = v;
-        break;
-    case Field::uo:
-        r.uo = v;
-        break;
-    case Field::beta:
-        r.beta = v;
-        break;
-    case Field::aod:
-        r.aod = v;
-        break;
-    case Field::alfa1:
-        r.alfa1 = v;
-        break;
-    case Field::alfa2:
-        r.alfa2 = v;
-        break;
-    case Field::pi01:
-        r.pi01 = v;
-        break;
-    case Field::pi02:
-        r.pi02 = v;
-        break;
-    case Field::w:
-        r.w = v;
-        break;
-    case Field::t:
-        r.t = v;
-        break;
-    case Field::rh:
-        r.rh = v;
-        break;
-    case Field::p:
-        r.p = v;
-        break;
-    case Field::rog:
-        r.rog = v;
-        break;
-    case Field::latitude:
-        site.latitude = v;
-        break;
-    case Field::longitude:
-        site.longitude = v;
-        break;
-    case Field::elevation:
-        site.elevation = v;
-        break;
-    case Field::time:
-        break;
-    }
+void store(clearsky::Record &r, clearsky::Site &site, const FieldName &f, float v) {
+    if (f.record != nullptr) r.*f.record = v;
+    if (f.site != nullptr) site.*f.site = v;
+    if (f.plane != nullptr) (*r.plane).*f.plane = v;
 }
 
-// The results, in the order of the console's report, after the zenith angle.
-constexpr int kValues = 11;
-const char *const kValueNames[kValues] = {"z",    "tau550", "taua", "DNI",  "Dif", "Glo",
-                                          "blum", "dlum",   "bpar", "dpar", "gpar"};
+// The results: the zenith angle, the ten of the console's report in its order, the geometry,
+// and, with a plane, the plane's values; each NaN where the library leaves it so.
+constexpr int kModelValues = 11;
+constexpr int kGeometryValues = static_cast<int>(clearsky::geometry_count);
+constexpr int kPlaneValues = static_cast<int>(clearsky::plane_count);
+constexpr int kValues = kModelValues + kGeometryValues + kPlaneValues;
 
-// The members of Result in the order of kValueNames.
-float clearsky::Result::*const kValueMembers[kValues] = {
-    &clearsky::Result::z,    &clearsky::Result::tau550, &clearsky::Result::taua,
-    &clearsky::Result::DNI,  &clearsky::Result::Dif,    &clearsky::Result::Glo,
-    &clearsky::Result::blum, &clearsky::Result::dlum,   &clearsky::Result::bpar,
-    &clearsky::Result::dpar, &clearsky::Result::gpar,
+struct Value {
+    const char *name;
+    float clearsky::Result::*member;
 };
+
+// Every value in the order of the output block (the names are the library's).
+std::vector<Value> value_table() {
+    std::vector<Value> v = {{"z", &clearsky::Result::z}};
+    const clearsky::ResultQuantity *tables[] = {clearsky::result_quantities(),
+                                                clearsky::geometry_quantities(),
+                                                clearsky::plane_quantities()};
+    const std::size_t counts[] = {clearsky::result_count, clearsky::geometry_count,
+                                  clearsky::plane_count};
+    for (int t = 0; t < 3; ++t)
+        for (std::size_t k = 0; k < counts[t]; ++k)
+            v.push_back({tables[t][k].name, tables[t][k].member});
+    return v;
+}
+const std::vector<Value> kValueTable = value_table();
 
 // Everything one evaluation needs, with no Python object in it.
 struct Job {
@@ -245,8 +180,10 @@ struct Job {
     clearsky::Record start; // every record before its own values: the inputs that
                             // hold one value for every record are set here once
     bool site_per_record = false;
+    int values = kModelValues + kGeometryValues; // the values written (the plane's too: all)
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
+    std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -276,103 +213,68 @@ struct Cursor {
     }
 };
 
-// Records per call of the library on one thread: large enough that a call costs nothing
-// beside its records, small enough that the records and results of every thread stay in a
-// few MiB whatever the length of the arrays.
-constexpr std::size_t kBlock = 4096;
-
-// Takes the next block of records from `next` until none is left, evaluates it and collects
-// the reasons of the rejected records.
-void evaluate_blocks(const Job &job, std::atomic<std::size_t> &next,
-                     std::vector<std::pair<std::size_t, std::string>> &reasons) {
-    std::vector<clearsky::Record> records(std::min(kBlock, job.count));
-    std::vector<clearsky::Result> results(records.size());
+// What one thread keeps from block to block: the records and results of a block, the last day
+// converted, and the status texts of the rejected records with their places.
+struct ThreadState {
+    std::vector<clearsky::Record> records;
+    std::vector<clearsky::Result> results;
     DayCache day_cache;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (;;) {
-        const std::size_t first = next.fetch_add(kBlock);
-        if (first >= job.count) return;
-        const std::size_t n = std::min(kBlock, job.count - first);
-        Cursor at(job, first);
-        for (std::size_t i = 0; i < n; ++i) {
-            clearsky::Record &r = records[i];
-            r = job.start;
-            clearsky::Site site = job.run.site;
-            for (std::size_t k = 0; k < job.inputs.size(); ++k) {
-                const Input &in = job.inputs[k];
-                const char *p = in.data + at.offset[k];
-                if (in.kind == Kind::time_ns) {
-                    std::int64_t ns;
-                    std::memcpy(&ns, p, sizeof ns);
-                    set_time(r, ns, day_cache);
-                } else {
-                    store(r, site, in.field, value_at(in, p));
-                }
-            }
-            if (job.site_per_record) r.site = site;
-            at.advance(job);
-        }
-        clearsky::evaluate(job.run, records.data(), n, results.data(), 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const clearsky::Result &r = results[i];
-            const std::size_t j = first + i;
-            job.status[j] = static_cast<std::uint8_t>(r.status);
-            if (r.status == clearsky::Status::ok) {
-                for (int k = 0; k < kValues; ++k)
-                    job.out[k][j] = r.*kValueMembers[k];
+    std::vector<std::pair<std::size_t, std::string>> reasons;
+};
+
+// Converts the records [first, end) of the job, evaluates them with the library's array form
+// on this thread and writes their values (NaN where the library leaves them so) and statuses.
+void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
+    const std::size_t n = end - first;
+    if (state.records.size() < n) {
+        state.records.resize(n);
+        state.results.resize(n);
+    }
+    Cursor at(job, first);
+    for (std::size_t i = 0; i < n; ++i) {
+        clearsky::Record &r = state.records[i];
+        r = job.start;
+        clearsky::Site site = job.run.site;
+        for (std::size_t k = 0; k < job.inputs.size(); ++k) {
+            const Input &in = job.inputs[k];
+            const char *p = in.data + at.offset[k];
+            if (in.kind == Kind::time_ns) {
+                std::int64_t ns;
+                std::memcpy(&ns, p, sizeof ns);
+                set_time(r, ns, state.day_cache);
             } else {
-                for (int k = 0; k < kValues; ++k)
-                    job.out[k][j] = nan;
+                store(r, site, *in.field, value_at(in, p));
             }
-            if (r.status == clearsky::Status::rejected) reasons.emplace_back(j, r.reasons);
         }
+        if (job.site_per_record) r.site = site;
+        at.advance(job);
+    }
+    clearsky::evaluate(job.run, state.records.data(), n, state.results.data(), 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const clearsky::Result &r = state.results[i];
+        const std::size_t j = first + i;
+        job.status[j] = static_cast<std::uint8_t>(r.status);
+        job.replaced[j] = r.replaced.bits;
+        for (int k = 0; k < job.values; ++k)
+            job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
+        if (r.status == clearsky::Status::rejected || r.status == clearsky::Status::invalid_plane)
+            state.reasons.emplace_back(j, clearsky::status_text(r));
     }
 }
 
-// The cores that this process may run on, as the library counts them.
-unsigned cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Evaluates the records on `threads` threads: each takes block after block of records,
-// converts them and calls the library's array form on them, so that a thread that runs late
-// (on a busy machine) takes fewer blocks instead of holding up the others.
+// Evaluates the records on `threads` threads (0: one per core) with the library's scheduler:
+// each thread takes block after block of records, so that a thread that runs late (on a busy
+// machine) takes fewer blocks instead of holding up the others. Returns the status texts of
+// the rejected records with their places.
 std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads) {
-    if (threads == 0) threads = cores();
-    const std::size_t min_per_thread = kBlock;
-    const std::size_t most = (job.count + min_per_thread - 1) / min_per_thread;
-    threads = static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, most)));
-
-    std::vector<std::vector<std::pair<std::size_t, std::string>>> reasons(threads);
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-    std::atomic<std::size_t> next{0};
-    auto work = [&](unsigned t) {
-        try {
-            evaluate_blocks(job, next, reasons[t]);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(failure_lock);
-            if (!failure) failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work, t);
-        } catch (const std::system_error &) {
-            break; // no more threads: those running take every block
-        }
-    }
-    work(0);
-    for (std::thread &th : pool)
-        th.join();
-    if (failure) std::rethrow_exception(failure);
+    const unsigned n = clearsky::detail::block_threads(job.count, threads);
+    std::vector<ThreadState> states(n);
+    clearsky::detail::run_blocks(job.count, n, [&](unsigned t, std::size_t begin, std::size_t end) {
+        evaluate_block(job, begin, end, states[t]);
+    });
     std::vector<std::pair<std::size_t, std::string>> all;
-    for (auto &r : reasons)
-        for (auto &e : r)
+    for (ThreadState &s : states)
+        for (auto &e : s.reasons)
             all.push_back(std::move(e));
     return all;
 }
@@ -396,16 +298,35 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
     throw py::value_error("turbidity must be 'beta', 'aod500' or 'aod550', not '" + s + "'");
 }
 
-// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads)
+clearsky::Transposition transposition_of(const std::string &s) {
+    if (s == "isotropic") return clearsky::Transposition::isotropic;
+    if (s == "haydavies") return clearsky::Transposition::haydavies;
+    if (s == "perez") return clearsky::Transposition::perez;
+    throw py::value_error("transposition must be 'isotropic', 'haydavies' or 'perez', not '" + s +
+                          "'");
+}
+
+// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
+//          plane, transposition)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT.
-// Returns (values, status): a float32 array of shape (11, *shape), the zenith angle and the
-// ten results in the order of kValueNames, and an array of `shape` of status texts (str).
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
+// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
+// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
+// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
+// rule replaced (bit k: INPUT_NAMES[k]).
 py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
                    const std::string &sun, const std::string &water, const std::string &turbidity,
-                   float latitude, float longitude, float elevation, float no2, int threads) {
+                   float latitude, float longitude, float elevation, float no2, int threads,
+                   bool plane, const std::string &transposition) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job;
+    job.run.transposition = transposition_of(transposition);
+    if (plane) {
+        job.start.plane = clearsky::Plane{};
+        job.values = kValues;
+    }
     job.run.sun = sun_of(sun);
     job.run.water = water_of(water);
     job.run.turbidity = turbidity_of(turbidity);
@@ -430,16 +351,14 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         Input in{};
         std::string field_name = name;
         if (name == "elevation_m") field_name = "elevation";
-        bool known = false;
         for (const FieldName &f : kFields)
-            if (field_name == f.name) {
-                in.field = f.field;
-                known = true;
-            }
-        if (!known) throw py::value_error("unknown input " + name);
+            if (field_name == f.name) in.field = &f;
+        if (in.field == nullptr) throw py::value_error("unknown input " + name);
+        if (in.field->plane != nullptr && !plane)
+            throw py::value_error("input " + name + " without a plane");
         const char kind = a.dtype().kind();
         const py::ssize_t size = a.dtype().itemsize();
-        if (in.field == Field::time) {
+        if (in.field->time) {
             if (kind != 'i' || size != 8) throw py::type_error("time must be int64 nanoseconds");
             in.kind = Kind::time_ns;
         } else if (name == "elevation_m") {
@@ -470,24 +389,26 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                 DayCache unused;
                 set_time(job.start, ns, unused);
             } else {
-                store(job.start, job.run.site, in.field, value_at(in, in.data));
+                store(job.start, job.run.site, *in.field, value_at(in, in.data));
             }
             continue;
         }
-        if (is_site(in.field)) job.site_per_record = true;
+        if (in.field->site != nullptr) job.site_per_record = true;
         job.inputs.push_back(std::move(in));
         held.push_back(std::move(a));
     }
 
     // The values in one block, value after value, so that a large result is one allocation
-    // (and, from 4 MiB on, on huge pages) rather than eleven.
-    std::vector<py::ssize_t> block_shape{kValues};
+    // (and, from 4 MiB on, on huge pages) rather than one for each.
+    std::vector<py::ssize_t> block_shape{job.values};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
     py::array_t<float> values(block_shape);
-    for (int k = 0; k < kValues; ++k)
+    for (int k = 0; k < job.values; ++k)
         job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
     std::vector<std::uint8_t> codes(job.count);
     job.status = codes.data();
+    py::array_t<std::uint32_t> replaced(shape);
+    job.replaced = replaced.mutable_data();
 
     std::vector<std::pair<std::size_t, std::string>> reasons;
     {
@@ -495,24 +416,114 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
     }
 
-    // The status texts: one shared str for each fixed text, one of its own for each rejected
-    // record.
-    const py::str texts[] = {py::str("ok"), py::str("rejected"), py::str("sun below horizon"),
-                             py::str("zenith out of range")};
-    py::array status(py::dtype("O"), shape);
-    PyObject **cells = static_cast<PyObject **>(status.mutable_data());
+    // The statuses as codes into a list of texts as the library words them: ok, sun below
+    // horizon and zenith out of range first, then one text for each distinct set of causes of
+    // a rejected record or of an invalid plane (and "not evaluated", which no record should
+    // have).
+    constexpr int kStatuses = static_cast<int>(clearsky::Status::not_evaluated) + 1;
+    auto text_of = [](clearsky::Status status) {
+        clearsky::Result r;
+        r.status = status;
+        return clearsky::status_text(r);
+    };
+    auto with_causes = [](int code) {
+        return code == static_cast<int>(clearsky::Status::rejected) ||
+               code == static_cast<int>(clearsky::Status::invalid_plane);
+    };
+    py::list texts;
+    std::int32_t fixed[kStatuses];
+    for (int k = 0; k < kStatuses; ++k)
+        fixed[k] = -1;
+    for (clearsky::Status st : {clearsky::Status::ok, clearsky::Status::sun_below_horizon,
+                                clearsky::Status::zenith_out_of_range}) {
+        fixed[static_cast<int>(st)] = static_cast<std::int32_t>(py::len(texts));
+        texts.append(py::str(text_of(st)));
+    }
+    py::array_t<std::int32_t> status(shape);
+    std::int32_t *cells = status.mutable_data();
     for (std::size_t j = 0; j < job.count; ++j) {
-        PyObject *text = texts[std::min<std::size_t>(codes[j], 3)].ptr();
+        const int code = std::min<int>(codes[j], kStatuses - 1);
+        if (fixed[code] < 0 && !with_causes(code)) {
+            fixed[code] = static_cast<std::int32_t>(py::len(texts));
+            texts.append(py::str(text_of(static_cast<clearsky::Status>(code))));
+        }
+        cells[j] = fixed[code];
+    }
+    std::unordered_map<std::string, std::int32_t> causes;
+    for (const auto &r : reasons) {
+        auto found = causes.find(r.second);
+        if (found == causes.end()) {
+            found = causes.emplace(r.second, static_cast<std::int32_t>(py::len(texts))).first;
+            texts.append(py::str(r.second));
+        }
+        cells[r.first] = found->second;
+    }
+    return py::make_tuple(values, status, texts, replaced);
+}
+
+// status_texts(codes, texts): an object array of the shape of `codes` whose cells are the str
+// objects of `texts` that the codes index (shared, not copied).
+py::array status_texts(const py::array_t<std::int32_t, py::array::c_style> &codes,
+                       const py::list &texts) {
+    const std::size_t n = static_cast<std::size_t>(py::len(texts));
+    std::vector<PyObject *> objects;
+    for (const py::handle t : texts) {
+        if (!py::isinstance<py::str>(t)) throw py::type_error("texts must be str");
+        objects.push_back(t.ptr());
+    }
+    std::vector<py::ssize_t> shape(codes.shape(), codes.shape() + codes.ndim());
+    py::array out(py::dtype("O"), shape);
+    PyObject **cells = static_cast<PyObject **>(out.mutable_data());
+    const std::int32_t *c = codes.data();
+    for (py::ssize_t j = 0; j < codes.size(); ++j) {
+        if (c[j] < 0 || static_cast<std::size_t>(c[j]) >= n)
+            throw py::value_error("a status code outside the texts");
+        PyObject *text = objects[static_cast<std::size_t>(c[j])];
         Py_INCREF(text);
         Py_XDECREF(cells[j]);
         cells[j] = text;
     }
-    for (const auto &r : reasons) {
-        py::str text("rejected: " + r.second);
-        Py_XDECREF(cells[r.first]);
-        cells[r.first] = text.release().ptr();
+    return out;
+}
+
+// sun_times(days, latitude, longitude, elevation, zones) -> (noon, sunrise, sunset, daylight):
+// for each date (int64 days since 1970-01-01) and the clock zone of that date [h east of UT],
+// the library's times in hours of that clock from the date's 0 h (float64, NaN where there is
+// none) and the Daylight code (uint8).
+py::tuple
+sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &days,
+          float latitude, float longitude, float elevation,
+          const py::array_t<double, py::array::c_style | py::array::forcecast> &zones) {
+    const std::size_t n = static_cast<std::size_t>(days.size());
+    if (static_cast<std::size_t>(zones.size()) != n)
+        throw py::value_error("days and zones differ in length");
+    py::array_t<double> noon(n), rise(n), set(n);
+    py::array_t<std::uint8_t> daylight(n);
+    const std::int64_t *d = days.data();
+    const double *z = zones.data();
+    double *pn = noon.mutable_data(), *pr = rise.mutable_data(), *ps = set.mutable_data();
+    std::uint8_t *pd = daylight.mutable_data();
+    {
+        py::gil_scoped_release unlocked;
+        DayCache cache;
+        for (std::size_t i = 0; i < n; ++i) {
+            clearsky::Record date;
+            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            clearsky::Site site;
+            site.latitude = latitude;
+            site.longitude = longitude;
+            site.elevation = elevation;
+            site.zone = static_cast<float>(z[i]);
+            const clearsky::SunTimes t =
+                clearsky::sun_times(site, static_cast<int>(date.year), static_cast<int>(date.month),
+                                    static_cast<int>(date.day));
+            pn[i] = t.noon;
+            pr[i] = t.sunrise;
+            ps[i] = t.sunset;
+            pd[i] = static_cast<std::uint8_t>(t.daylight);
+        }
     }
-    return py::make_tuple(values, status);
+    return py::make_tuple(noon, rise, set, daylight);
 }
 
 } // namespace
@@ -521,17 +532,26 @@ PYBIND11_MODULE(_clearsky, m) {
     m.doc() = "Compiled part of the clearsky package: the library's array form over numpy.";
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
-          py::arg("elevation"), py::arg("no2"), py::arg("threads"));
+          py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
+          py::arg("transposition") = "isotropic");
+    m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
         "The float32 nearest to metres / 1000, as a Python float.");
+    m.def("sun_times", &sun_times, py::arg("days"), py::arg("latitude"), py::arg("longitude"),
+          py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
     py::list names;
-    for (const char *name : kValueNames)
-        names.append(name);
+    for (const Value &v : kValueTable)
+        names.append(v.name);
     m.attr("VALUE_NAMES") = py::tuple(names);
+    py::list inputs;
+    for (std::size_t k = 0; k < clearsky::input_count; ++k)
+        inputs.append(clearsky::input_names()[k]);
+    m.attr("INPUT_NAMES") = py::tuple(inputs);
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);
     m.attr("STATUS_ZENITH_OUT_OF_RANGE") = static_cast<int>(clearsky::Status::zenith_out_of_range);
+    m.attr("STATUS_INVALID_PLANE") = static_cast<int>(clearsky::Status::invalid_plane);
 }

@@ -7,7 +7,13 @@ packages=(g++ cmake make libgtest-dev libcsv-dev libcli11-dev libhowardhinnant-d
   libfast-float-dev groff pkgconf
   # the reference calculations of the tests, the Python package and its tests
   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-xarray
-  python3-dask python3-distributed python3-matplotlib python3-pytest "$@")
+  python3-dask python3-distributed python3-matplotlib python3-pytest
+  # pip and wheels of the Python package, the check of the Markdown documents
+  python3-setuptools python3-wheel python3-venv python3-build cmark-gfm python3-yaml
+  # the page: the library in WebAssembly, and the browser that its test drives
+  emscripten chromium chromium-driver python3-selenium "$@")
+# node runs emscripten and the page's tests; any node on PATH will do.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
 need=()
 for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")

@@ -27,7 +27,12 @@ TEST(BatchEqualsConsole, EveryValueOfEveryRecord) {
     for (const Config &c : configs()) {
         SCOPED_TRACE(c.name);
         ProgramRun batch = run_batch(c.args, csv_of(c));
-        ASSERT_EQ(batch.err, "");
+        // Nothing on standard error but, for the records with values out of range, the one
+        // line that counts the replaced values.
+        const std::string note = "clearsky-batch: note: values out of range replaced";
+        ASSERT_TRUE(batch.err.empty() ||
+                    (batch.err.rfind(note, 0) == 0 && batch.err.find('\n') == batch.err.size() - 1))
+            << batch.err;
         ASSERT_EQ(batch.status, 0);
         const std::vector<CsvRow> table = parse_csv(batch.out);
         ASSERT_EQ(table.size(), c.records.size() + 1);

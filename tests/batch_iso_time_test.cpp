@@ -14,6 +14,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <date/date.h>
 
+using namespace clearsky::detail;
+
 namespace {
 
 std::string_view trimmed(std::string_view s) {

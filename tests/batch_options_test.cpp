@@ -21,7 +21,7 @@ TEST(BatchUsage, ErrorsEndWithStatusTwoAndAMessage) {
         {{"--jobs", "many"}, kTable, "--jobs"},
         {{"--latitude", "95"}, kTable, "--latitude must be from -90 to 90"},
         {{"--latitude", "north"}, kTable, "--latitude: \"north\" is not a number"},
-        {{"--longitude", "190"}, kTable, "--longitude must be from -360 to 180"},
+        {{"--longitude", "360.5"}, kTable, "--longitude must be from -360 to 360"},
         {{"--elevation", "-1.5"}, kTable, "--elevation must be from -1 to 100"},
         {{"--zone", "13"}, kTable, "--zone must be from -12 to 12"},
         {{"--zone", "1", "--utc"}, kTable, "excludes"},
@@ -38,6 +38,9 @@ TEST(BatchUsage, ErrorsEndWithStatusTwoAndAMessage) {
         {{}, "z,beta,w,beta\n30,0.1,1.5,0.2\n", "two \"beta\" columns"},
         {{}, "z,beta,w,DNI\n30,0.1,1.5,1\n", "\"DNI\" has the name of a result column"},
         {{}, "z,beta,w,status\n30,0.1,1.5,x\n", "\"status\" has the name of a result column"},
+        {{"--replaced"},
+         "z,beta,w,replaced\n30,0.1,1.5,x\n",
+         "\"replaced\" has the name of a result column"},
         {{}, "z,w\n30,1.5\n", "no beta"},
         {{}, "z,beta,aod550,w\n30,0.1,0.2,1.5\n", "both beta and aod550 are given"},
         {{"--set", "beta=0.1"}, "z,aod500,w\n30,0.2,1.5\n", "both beta and aod500 are given"},
@@ -51,6 +54,17 @@ TEST(BatchUsage, ErrorsEndWithStatusTwoAndAMessage) {
         {{}, "z,beta\n30,0.1\n", "no precipitable water"},
         {{}, "z,beta,t\n30,0.1,20\n", "no rh"},
         {{}, "z,beta,rh\n30,0.1,50\n", "no t"},
+        // the plane
+        {{"--tilt", "steep"}, kTable, "--tilt: \"steep\" is not a number"},
+        {{"--tilt", "181"}, kTable, "the plane: surface tilt 181.000000 outside 0 to 180"},
+        {{"--surface-azimuth", "-5"}, kTable, "surface azimuth -5.000000 outside 0 to 360"},
+        {{"--tilt", "nan"}, kTable, "surface tilt nan not a number"},
+        {{"--transposition", "klucher"}, kTable, "--transposition"},
+        {{"--tilt", "30"}, "z,beta,w,tilt\n30,0.1,1.5,20\n", "both --tilt and a tilt column"},
+        {{"--geometry"},
+         "z,beta,w,azimuth\n30,0.1,1.5,1\n",
+         "\"azimuth\" has the name of an output"},
+        {{}, "z,beta,w,tilt,aoi\n30,0.1,1.5,1,2\n", "\"aoi\" has the name of an output"},
     };
     for (const Case &c : cases) {
         std::string name;

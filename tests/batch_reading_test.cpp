@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 // Each row as "line:cells joined by |", a fault row as "line:quotes" or "line:length"; the

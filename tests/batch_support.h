@@ -80,7 +80,7 @@ inline std::string shown(const std::string &answer) {
 // The names of the ten result columns, in their order.
 inline const std::vector<std::string> kValueColumns = [] {
     std::vector<std::string> names;
-    for (const ResultField &r : result_fields)
+    for (const clearsky::detail::ResultField &r : clearsky::detail::result_fields)
         names.push_back(r.name);
     return names;
 }();

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
+#include "dialogue/program.h"
+#include "record/model_state.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+
+using namespace clearsky::detail;
 
 class DialogueTest : public ::testing::Test {
   protected:
@@ -48,6 +51,9 @@ class DialogueTest : public ::testing::Test {
         std::fflush(out_);
         return std::string(out_buf_, out_len_);
     }
+    // The record the dialogue procedures of a test work on, at its start values in each case.
+    ModelState ms;
+
     // What is left unread of the answers.
     std::string unread() {
         std::string rest;

@@ -4,10 +4,13 @@
 #include "dialogue/program.h"
 #include "dialogue_fixture.h"
 #include "record/record_steps.h"
+#include "record/run_limits.h"
 
 #include <cmath>
 #include <map>
 #include <vector>
+
+using namespace clearsky::detail;
 
 namespace {
 
@@ -45,14 +48,14 @@ TEST_F(RunConfiguration, AsksExactlyThePromptsItsSwitchesSelect) {
         reset();
         answers(c.answers);
         ms.latit = 45;
-        read_parms();
+        ask_run_config(ms);
         EXPECT_EQ(transcript(), joined(c.prompts)) << c.name;
     }
 }
 
 TEST_F(RunConfiguration, StoresEachAnswerInItsField) {
     answers("1 1 -33.5 151.2 0.05 10 1 0 1 0.8 1.6 0.9 0.85 1 0.25 0.0003");
-    read_parms();
+    ask_run_config(ms);
     EXPECT_EQ(ms.idata, 1);
     EXPECT_EQ(ms.jhour, 1);
     EXPECT_EQ(ms.latit, -33.5f);
@@ -74,7 +77,7 @@ TEST_F(RunConfiguration, StoresEachAnswerInItsField) {
 TEST_F(RunConfiguration, UnreadableAnswerLeavesFieldsAndStillWritesThePrompts) {
     answers("0 zero 1 1 1\n");
     ms.latit = 45;
-    read_parms();
+    ask_run_config(ms);
     EXPECT_EQ(transcript(), joined({kIdata, kIwater, kIpress, kIaer, kIalbdo, kUn}));
     EXPECT_EQ(ms.iwater, 0);
     EXPECT_EQ(ms.un, 0);
@@ -124,7 +127,7 @@ TEST_F(RunConfiguration, Chek1ReplacesOnlyValuesStrictlyOutsideTheirRange) {
         ms.latit = 45;
         ms.iaer = c.iaer;
         ms.*c.field = c.typed;
-        chek1();
+        run_config_limits(ms);
         EXPECT_EQ(ms.*c.field, c.expected) << c.name;
     }
 }
@@ -189,7 +192,7 @@ TEST_F(RecordPrompts, EveryRowAsksItsFieldsInOrderWithItsOwnTexts) {
                 expected += record_prompt(row, fields[i]);
             }
             answers(typed);
-            read2();
+            ask_record(ms);
             EXPECT_EQ(transcript(), expected) << "row " << row << " ipress " << ipress;
             for (std::size_t i = 0; i < fields.size(); ++i)
                 EXPECT_EQ(ms.*kField.at(fields[i]), static_cast<float>(i + 1))
@@ -216,7 +219,7 @@ TEST_F(RecordPrompts, CombinationsMatchingNoRowAskNothingAndChangeNothing) {
         ms.z = 12;
         ms.uo = 0.25f;
         answers("40 0.3 0.1 1 1 1 1 1 1 1 1 1 1 1\n");
-        read2();
+        ask_record(ms);
         EXPECT_EQ(transcript(), "");
         EXPECT_EQ(ms.z, 12);
         EXPECT_EQ(ms.uo, 0.25f);
@@ -228,7 +231,7 @@ TEST_F(RecordPrompts, SeveralAnswersOnOneLineFeedSuccessivePrompts) {
     ms.iaer = 1;
     ms.ialbdo = 1; // row 4: z, uo, beta, w, p
     answers("12 0.3 0.1\n");
-    read2();
+    ask_record(ms);
     EXPECT_EQ(ms.z, 12);
     EXPECT_EQ(ms.uo, 0.3f);
     EXPECT_EQ(ms.beta, 0.1f);
@@ -241,7 +244,7 @@ TEST_F(RecordPrompts, LettersBlockEveryReadOfTheRecord) {
     ms.z = 7;
     answers("abc 1 2 3 4\n");
     con_reads = 0;
-    read2();
+    ask_record(ms);
     EXPECT_EQ(con_reads, 0);
     EXPECT_EQ(ms.z, 7);
     EXPECT_EQ(ms.w, 0);
@@ -362,7 +365,7 @@ TEST_F(RecordTest, RejectionMessagesAppearInOrderUnderTheirOwnConditions) {
         ms.t = c.t;
         ms.rh = c.rh;
         ms.w = c.w;
-        record_test();
+        record_test(ms);
         EXPECT_EQ(ms.flag2, c.rejected) << c.name;
         EXPECT_EQ(transcript(), c.messages) << c.name;
     }
@@ -389,7 +392,7 @@ TEST_F(RecordTest, TheRuleDecidesAloneAndTheHumidityNever) {
                         ms.t = t;
                         ms.w = w;
                         ms.rh = rh;
-                        record_test();
+                        record_test(ms);
                         const bool rejected = beta < 0 || std::isnan(beta) || t <= -70 || t > 70 ||
                                               std::isnan(t) || w < 0 || w > 10 || std::isnan(w);
                         const bool rh_out = rh <= 0 || rh > 100 || std::isnan(rh);
@@ -408,12 +411,12 @@ TEST_F(RecordTest, TheRuleDecidesAloneAndTheHumidityNever) {
 TEST_F(RecordTest, TemperatureIsTheDefaultUnlessTheRunDerivesWater) {
     ms.t = 80;
     ms.iwater = 0;
-    temperature_step();
+    temperature_step(ms);
     EXPECT_EQ(ms.t, 15);
     EXPECT_EQ(ms.tabs, 288.15f);
     ms.t = 80;
     ms.iwater = 1;
-    temperature_step();
+    temperature_step(ms);
     EXPECT_EQ(ms.t, 80);
     EXPECT_EQ(ms.tabs, static_cast<float>(80.0 + 273.15));
 }
@@ -455,7 +458,7 @@ TEST(PerRecordDefaults, ReplaceOutOfRangeValuesSilently) {
         {"albedo typed 0.8", &ModelState::rog, 0.8f, 0.8f, 0, 0},
     };
     for (const DefaultCase &c : cases) {
-        ms = ModelState{};
+        ModelState ms;
         ms.uo = 0.3f;
         ms.un = 0.0002f;
         ms.idata = c.idata;
@@ -463,7 +466,7 @@ TEST(PerRecordDefaults, ReplaceOutOfRangeValuesSilently) {
         ms.pi01 = 0.9f;
         ms.pi02 = 0.9f;
         ms.*c.field = c.typed;
-        per_record_defaults();
+        per_record_defaults(ms);
         EXPECT_EQ(ms.*c.field, c.expected) << c.name;
     }
 }

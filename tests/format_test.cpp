@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+using namespace clearsky::detail;
+
 namespace {
 
 std::string with_printf(float v) {

@@ -4,7 +4,11 @@
 // the same results on any number of threads; a site per record.
 #include "clearsky/clearsky.hpp"
 #include "console_records.h"
+#include "library/blocks.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -241,6 +246,18 @@ TEST(LibraryStatus, EachStatusWithItsTextAndValues) {
     }
 }
 
+// A Result that no evaluation has filled says so, and holds no number that could pass for a
+// result.
+TEST(LibraryStatus, DefaultResultIsNotEvaluatedAndNaN) {
+    const clearsky::Result r;
+    EXPECT_EQ(r.status, Status::not_evaluated);
+    EXPECT_EQ(clearsky::status_text(r), "not evaluated");
+    EXPECT_TRUE(std::isnan(r.z));
+    for (std::size_t v = 0; v < clearsky::result_count; ++v)
+        EXPECT_TRUE(std::isnan(r.*clearsky::result_quantities()[v].member))
+            << clearsky::result_quantities()[v].name;
+}
+
 // The table of results names every member of Result once, with the units of the report.
 // A record's offset keeps to the range of a zone, -12 to 12 h: outside it, or not a number, it
 // is the zone's default 0, as a zone typed at start-up is; 12 itself stays a clock 12 h east.
@@ -347,15 +364,27 @@ TEST(LibraryAod, RejectedAndLimitedOpticalDepths) {
     EXPECT_EQ(printed(big.Glo), printed(clearsky::evaluate(run, r).Glo));
 }
 
-// The array form gives the same results, in the same order, on 1, 8 and 61 threads (shares of
-// unequal length), and on one per core.
-TEST(LibraryThreads, SameResultsOnAnyNumberOfThreads) {
+// Whether two results are the same to the bit (NaN included).
+bool same_result(const clearsky::Result &a, const clearsky::Result &b) {
+    bool same =
+        a.status == b.status && a.reasons == b.reasons && std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
+    for (std::size_t v = 0; v < clearsky::result_count; ++v) {
+        const auto m = clearsky::result_quantities()[v].member;
+        same = same && std::memcmp(&(a.*m), &(b.*m), sizeof(float)) == 0;
+    }
+    return same;
+}
+
+// The array form gives, at every place, what the one-record call gives for that record: on
+// one thread and on many, for sizes around the block of 4096 records that a thread takes at a
+// time (a block's first or last record lost or evaluated twice shows here), and in order.
+TEST(LibraryThreads, ArrayFormEqualsOneRecordCallsOnAnyThreadsAndSize) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
     run.water = clearsky::Water::temperature_humidity;
     run.site = {40, -105.2f, 1.6f, -7, false};
     std::vector<clearsky::Record> records;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 3 * 4096 + 1; ++i) {
         clearsky::Record r;
         r.year = 2008;
         r.month = static_cast<float>(1 + i % 12);
@@ -368,31 +397,64 @@ TEST(LibraryThreads, SameResultsOnAnyNumberOfThreads) {
         if (i % 11 == 0) r.offset = 2;
         records.push_back(r);
     }
-    const std::vector<clearsky::Result> one = clearsky::evaluate(run, records, 1);
-    for (unsigned threads : {8u, 61u, 0u}) {
-        SCOPED_TRACE(threads);
-        const std::vector<clearsky::Result> many = clearsky::evaluate(run, records, threads);
-        ASSERT_EQ(many.size(), one.size());
-        int differ = 0;
-        for (std::size_t i = 0; i < one.size(); ++i) {
-            const clearsky::Result &a = one[i], &b = many[i];
-            bool same = a.status == b.status && a.reasons == b.reasons &&
-                        std::memcmp(&a.z, &b.z, sizeof a.z) == 0;
-            for (std::size_t v = 0; v < clearsky::result_count; ++v) {
-                const auto m = clearsky::result_quantities()[v].member;
-                same = same && std::memcmp(&(a.*m), &(b.*m), sizeof(float)) == 0;
-            }
-            differ += same ? 0 : 1;
+    std::vector<clearsky::Result> single;
+    for (const clearsky::Record &r : records)
+        single.push_back(clearsky::evaluate(run, r));
+
+    for (std::size_t size :
+         {std::size_t{1}, std::size_t{4095}, std::size_t{4097}, records.size()}) {
+        for (unsigned threads : {1u, 2u, 7u, 61u, 0u}) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", threads " + std::to_string(threads));
+            std::vector<clearsky::Result> many(size + 1);
+            many[size].z = 12345; // past the end: left alone
+            clearsky::evaluate(run, records.data(), size, many.data(), threads);
+            std::size_t differ = 0, first = size;
+            for (std::size_t i = 0; i < size; ++i)
+                if (!same_result(single[i], many[i])) {
+                    ++differ;
+                    first = std::min(first, i);
+                }
+            EXPECT_EQ(differ, 0u) << "first at record " << first;
+            EXPECT_EQ(many[size].z, 12345);
         }
-        EXPECT_EQ(differ, 0);
     }
     // The records cover every status that a derived sun gives.
     int seen[4] = {};
-    for (const clearsky::Result &r : one)
+    for (const clearsky::Result &r : single)
         ++seen[static_cast<int>(r.status)];
     EXPECT_GT(seen[static_cast<int>(Status::ok)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::rejected)], 0);
     EXPECT_GT(seen[static_cast<int>(Status::sun_below_horizon)], 0);
+}
+
+// A failure while evaluating a block, on the calling thread or on another one, reaches the
+// caller as the exception thrown, once every thread has stopped (not as std::terminate).
+TEST(LibraryThreads, BlockFailureIsRethrownOnTheCaller) {
+    constexpr std::size_t count = 40 * clearsky::detail::kBlock;
+    for (std::size_t failing : {std::size_t{0}, std::size_t{17}}) {
+        SCOPED_TRACE("failing block " + std::to_string(failing));
+        std::atomic<int> running{0}, after{0};
+        std::atomic<bool> failed{false};
+        bool caught = false;
+        try {
+            clearsky::detail::run_blocks(count, 8, [&](unsigned, std::size_t begin, std::size_t) {
+                ++running;
+                if (failed) ++after;
+                if (begin / clearsky::detail::kBlock == failing) {
+                    failed = true;
+                    --running;
+                    throw std::bad_alloc();
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --running;
+            });
+        } catch (const std::bad_alloc &) {
+            caught = true;
+        }
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(running, 0); // every thread had stopped
+        EXPECT_LE(after, 8);   // at most the blocks already taken when it failed
+    }
 }
 
 // Under an address-space limit that leaves room for a few thread stacks only, the array

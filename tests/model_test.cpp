@@ -1,8 +1,8 @@
 // The two-band irradiance model and its derived outputs, procedure by procedure and through
 // the whole driver.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 #include "record/record_steps.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+
+using namespace clearsky::detail;
 
 namespace {
 
@@ -47,10 +49,10 @@ std::string shown(float v) {
 
 class Model : public ::testing::Test {
   protected:
-    void SetUp() override { ms = ModelState{}; }
+    ModelState ms; // the record of the test, at its start values
 
     // Sets the record as the main loop leaves it and runs the whole model.
-    static void run(const Record &r) {
+    void run(const Record &r) {
         ms.z = r.z;
         ms.uo = r.uo;
         ms.beta = r.beta;
@@ -62,8 +64,8 @@ class Model : public ::testing::Test {
         ms.p = r.p;
         ms.rog = r.rog;
         ms.un = r.un;
-        record_geometry();
-        tarsilv2();
+        record_geometry(ms);
+        run_model(ms);
     }
 };
 
@@ -438,8 +440,8 @@ TEST_F(Model, AirMasses) {
         ms = ModelState{};
         ms.z = c.z;
         ms.p = 911.925f;
-        record_geometry();
-        volmek();
+        record_geometry(ms);
+        air_masses(ms);
         EXPECT_NEAR(ms.am, c.am, c.tol) << c.z;
         EXPECT_NEAR(ms.masw, c.masw, c.tol) << c.z;
         EXPECT_NEAR(ms.maso, c.maso, c.tol) << c.z;
@@ -464,8 +466,8 @@ TEST_F(Model, AirMassesNeverFallBelowOne) {
         ms = ModelState{};
         ms.z = c.z;
         ms.p = 1013.25f;
-        record_geometry();
-        volmek();
+        record_geometry(ms);
+        air_masses(ms);
         if (c.am_is_one)
             EXPECT_EQ(ms.am, 1.0f) << c.z;
         else
@@ -486,17 +488,17 @@ TEST_F(Model, AirMassesNeverFallBelowOne) {
 class Transmittance : public Model {
   protected:
     // Sun at the zenith at standard pressure with the given absorbers.
-    static void zenith(float uo, float un, float w) {
+    void zenith(float uo, float un, float w) {
         ms.z = 0;
         ms.p = 1013.25f;
         ms.uo = uo;
         ms.un = un;
         ms.w = w;
         ms.amd2 = f32(static_cast<double>(ms.amd) * ms.amd);
-        record_geometry();
-        volmek();
-        trans_band1();
-        trans_band2();
+        record_geometry(ms);
+        air_masses(ms);
+        gas_transmittances_band1(ms);
+        gas_transmittances_band2(ms);
     }
 };
 
@@ -546,7 +548,7 @@ TEST_F(Transmittance, NitrogenDioxideCappedAtOne) {
     ms.masw = 50;
     ms.masw2 = 2500;
     ms.amd2 = f32(static_cast<double>(ms.amd) * ms.amd);
-    trans_band1();
+    gas_transmittances_band1(ms);
     EXPECT_EQ(ms.trann1, 1.0f);
     EXPECT_NEAR(ms.tnp1, 0.728, 5e-4);
 }
@@ -557,7 +559,7 @@ TEST_F(Transmittance, NitrogenDioxideCappedAtOne) {
 TEST_F(Model, FixedWavelengthCoefficientsNearOnePointThree) {
     ms.alfa1 = 1.3009f;
     ms.alfa2 = 1.2991f;
-    coeff_of_alpha();
+    wavelength_fit_coefficients(ms);
     EXPECT_EQ(ms.al0[1], 0.544474f);
     EXPECT_EQ(ms.al1[1], 0.00877874f);
     EXPECT_EQ(ms.al2[1], 0.196771f);
@@ -570,7 +572,7 @@ TEST_F(Model, FixedWavelengthCoefficientsNearOnePointThree) {
     // Just outside the window the fits run; they agree closely with the fixed values.
     ms.alfa1 = 1.302f;
     ms.alfa2 = 1.302f;
-    coeff_of_alpha();
+    wavelength_fit_coefficients(ms);
     EXPECT_NE(ms.al0[1], 0.544474f);
     EXPECT_NE(ms.al0[2], 1.038076f);
     EXPECT_NEAR(ms.al0[1], 0.544474, 1e-4);
@@ -588,12 +590,12 @@ TEST_F(Model, BandOneTurbidityFollowsTheExponentDifference) {
     ms.beta = 0.3f;
     ms.alfa1 = 1.3005f;
     ms.alfa2 = 1.3f;
-    band_turbidity();
+    band_turbidity(ms);
     EXPECT_EQ(ms.beta1, 0.3f);
     EXPECT_EQ(ms.beta2, 0.3f);
 
     ms.alfa1 = 1.3011f;
-    band_turbidity();
+    band_turbidity(ms);
     EXPECT_GT(std::fabs(ms.difal), 0.001);
     EXPECT_EQ(ms.beta1, f32(0.3f * std::pow(0.7, static_cast<double>(ms.difal))));
     EXPECT_NE(ms.beta1, 0.3f);
@@ -602,15 +604,15 @@ TEST_F(Model, BandOneTurbidityFollowsTheExponentDifference) {
 TEST_F(Model, DiffuseFactorBranches) {
     // At 0.2 the linear branch: 4.7488 - 0.84236 * 0.2.
     ms.betama = 0.2f;
-    aerosol_albedos_trans_2bands();
+    aerosol_transmittances(ms);
     EXPECT_NEAR(ms.ratio, 4.580328, 5e-7);
     // Just below, the exponential branch meets it.
     ms.betama = 0.19f;
-    aerosol_albedos_trans_2bands();
+    aerosol_transmittances(ms);
     EXPECT_NEAR(ms.ratio, 4.58033, 5e-6);
     // Far above, the linear branch goes negative without a floor.
     ms.betama = f32(5.70f * static_cast<double>(1.1f));
-    aerosol_albedos_trans_2bands();
+    aerosol_transmittances(ms);
     EXPECT_NEAR(ms.ratio, -0.533, 5e-4);
 }
 
@@ -623,10 +625,10 @@ TEST_F(Model, BandTwoWavelengthDenominatorIsUnguarded) {
     ms.al0[2] = 1;
     ms.al3[2] = -0.5f;
     ms.alfa2 = 0.5f;
-    aerosol_wavelengths();
+    aerosol_wavelengths(ms);
     EXPECT_EQ(ms.alm2, 2.0f);
     EXPECT_TRUE(std::isinf(ms.wvlth[2]));
-    aerosol_albedos_trans_2bands();
+    aerosol_transmittances(ms);
     EXPECT_EQ(ms.trana2, 1.0f);
     EXPECT_EQ(ms.taua2, 0.0f);
 }
@@ -644,7 +646,7 @@ TEST_F(Model, AerosolTransmittanceFloor) {
     ms.wvlth[2] = 1.0f;
     ms.betam1 = 1;
     ms.betam2 = 40; // exp(-40) is below the floor
-    aerosol_albedos_trans_2bands();
+    aerosol_transmittances(ms);
     EXPECT_EQ(ms.trana1, 0.00001f);
     EXPECT_EQ(ms.trana2, 0.00001f);
     EXPECT_NEAR(ms.taua1, std::log(100000.0) / 2, 1e-6);
@@ -672,7 +674,7 @@ TEST_F(Model, BroadbandTransmittanceLimits) {
         ms.trana1 = 1;
         ms.trana2 = 1;
         ms.masa = 2;
-        broadband();
+        broadband_aod(ms);
         if (std::isnan(c.trana))
             EXPECT_TRUE(std::isnan(ms.trana)) << c.what;
         else
@@ -686,15 +688,15 @@ TEST_F(Model, BroadbandTransmittanceLimits) {
 class Derived : public Model {
   protected:
     // bb equals beta1 when alfa1 is 1.3.
-    static void with(float am, float bb, float edir1 = 300, float etot1 = 400) {
+    void with(float am, float bb, float edir1 = 300, float etot1 = 400) {
         ms.am = am;
         ms.beta1 = bb;
         ms.alfa1 = 1.3f;
         ms.wvlth[1] = 0.55f;
         ms.edir1 = edir1;
         ms.etot1 = etot1;
-        illuminance();
-        PAR();
+        horizontal_illuminance(ms);
+        horizontal_par(ms);
     }
 };
 
@@ -748,7 +750,7 @@ TEST_F(Derived, TurbidityForTheFixedExponent) {
     ms.beta1 = 0.4f;
     ms.alfa1 = 0.8f;
     ms.wvlth[1] = 0.57f;
-    illuminance();
+    horizontal_illuminance(ms);
     EXPECT_EQ(ms.bb, 0x1.353dcp-2f);
     EXPECT_EQ(ms.bb2, f32(static_cast<double>(ms.bb) * ms.bb));
 }

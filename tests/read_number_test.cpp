@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+using namespace clearsky::detail;
+
 namespace {
 
 std::uint32_t bits_of(float v) {

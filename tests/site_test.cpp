@@ -9,18 +9,20 @@
 // exactly. `%f` shows every bit of these values, so they are compared exactly.
 // `/usr/bin/python3 tests/reference/site_reference.py --check tests/site_test.cpp` works the
 // tables out again (ctest runs it).
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace clearsky::detail;
+
 namespace {
 
 class Site : public ::testing::Test {
   protected:
-    void SetUp() override { ms = ModelState{}; }
+    ModelState ms; // the record of the test, at its start values
 
     // The absolute temperature as the main loop forms it from a typed temperature [degC].
     static float tabs_of(float t) { return f32(static_cast<double>(t) + 273.15); }
@@ -95,9 +97,9 @@ TEST_F(Site, PressureEstimateAndWhenItRuns) {
         ms.latit = c.latit;
         ms.p = c.p_typed;
         if (c.proc == Proc::StartUp)
-            calc_press();
+            startup_pressure(ms);
         else
-            eval_press();
+            record_pressure(ms);
         EXPECT_EQ(ms.p, c.p);
         EXPECT_EQ(ms.pcor, c.pcor);
     }
@@ -108,9 +110,9 @@ TEST_F(Site, PressureEstimateAndWhenItRuns) {
 TEST_F(Site, PressureWithinToleranceKeepsEarlierCorrectionTerms) {
     ms.idata = 1;
     ms.latit = 0;
-    calc_press();
+    startup_pressure(ms);
     ms.latit = 45;
-    calc_press();
+    startup_pressure(ms);
     EXPECT_EQ(ms.pcor, 1.0f);
     EXPECT_EQ(ms.alati, 45.0f);
     EXPECT_EQ(ms.pcor1, 0.992999971f);
@@ -163,7 +165,7 @@ TEST_F(Site, PrecipitableWaterIntermediates) {
     ms.iwater = 1;
     ms.tabs = tabs_of(15);
     ms.rh = 50;
-    calc_precip_water();
+    water_from_humidity(ms);
     EXPECT_EQ(ms.t0, 2.88150001f);
     EXPECT_EQ(ms.es, 17.0528641f);
     EXPECT_EQ(ms.ev, 8.52643204f);
@@ -196,7 +198,7 @@ TEST_F(Site, PrecipitableWaterCases) {
         ms.iwater = 1;
         ms.tabs = tabs_of(c.t);
         ms.rh = c.rh;
-        calc_precip_water();
+        water_from_humidity(ms);
         EXPECT_EQ(ms.es, c.es);
         EXPECT_EQ(ms.t1, c.t1);
         EXPECT_EQ(ms.hv, c.hv);
@@ -212,7 +214,7 @@ TEST_F(Site, PrecipitableWaterOnlyWhenDerived) {
         ms.tabs = tabs_of(15);
         ms.rh = 50;
         ms.w = 2.5f;
-        calc_precip_water();
+        water_from_humidity(ms);
         EXPECT_EQ(ms.w, 2.5f) << iwater;
         EXPECT_EQ(ms.t0, 0.0f) << iwater;
         EXPECT_EQ(ms.hv, 0.0f) << iwater;
@@ -252,7 +254,7 @@ TEST_F(Site, UniversalTimeAndMidnightCrossings) {
         ms.day = c.day;
         ms.p = 1013.25f;
         ms.tabs = tabs_of(15);
-        conv2univ_time();
+        universal_time_and_sun(ms);
         EXPECT_EQ(ms.hourut, c.hourut);
         EXPECT_EQ(ms.day, c.day_after);
         EXPECT_EQ(ms.month, 6.0f);
@@ -273,14 +275,14 @@ TEST_F(Site, OnlyAZenithTypedRunSkipsTheSun) {
     ms.hourut = 7;
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
-    conv2univ_time();
+    universal_time_and_sun(ms);
     EXPECT_EQ(ms.hourut, 7.0f);
     EXPECT_EQ(ms.day, 31.0f);
     EXPECT_EQ(ms.z, 33.0f);
     EXPECT_EQ(ms.radius, 1.0f);
 
     ms.idata = 2;
-    conv2univ_time();
+    universal_time_and_sun(ms);
     EXPECT_EQ(ms.hourut, 1.5f);
     EXPECT_EQ(ms.z, 148.717346f);
     EXPECT_EQ(ms.radius, 0.983313084f);
@@ -297,7 +299,7 @@ TEST_F(Site, CrossingIntoDayPastMonthEnd) {
     ms.day = 31;
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
-    conv2univ_time();
+    universal_time_and_sun(ms);
     EXPECT_EQ(ms.day, 32.0f);
     EXPECT_EQ(ms.month, 12.0f);
     EXPECT_EQ(ms.z, 148.717346f);
@@ -406,7 +408,7 @@ TEST_F(Site, SunPosition) {
         ms.longit = c.longit;
         ms.p = c.p;
         ms.tabs = tabs_of(c.t);
-        sunpsa();
+        solar_position(ms);
         EXPECT_EQ(ms.z, c.z);
         EXPECT_EQ(ms.radius, c.radius);
     }
@@ -434,14 +436,15 @@ TEST_F(Site, JulianDateMovesInQuarterDays) {
         ms.hourut = c.hourut;
         ms.p = 1013.25f;
         ms.tabs = tabs_of(15);
-        sunpsa();
+        solar_position(ms);
         EXPECT_EQ(ms.z, c.z);
         EXPECT_EQ(ms.radius, c.radius);
     }
 }
 
-// Only z and radius are written: the date and time fields the sun is computed from stay.
-TEST_F(Site, SunWritesOnlyZenithAndRadius) {
+// Only z and radius, and beside them the true zenith angle and the azimuth, are written: the
+// date and time fields the sun is computed from stay.
+TEST_F(Site, SunWritesOnlyZenithRadiusAndAngles) {
     ms.year = 2000;
     ms.month = 1;
     ms.day = 1;
@@ -449,10 +452,12 @@ TEST_F(Site, SunWritesOnlyZenithAndRadius) {
     ms.p = 1013.25f;
     ms.tabs = tabs_of(15);
     const ModelState before = ms;
-    sunpsa();
+    solar_position(ms);
     ModelState after = ms;
     after.z = before.z;
     after.radius = before.radius;
+    after.zt = before.zt;
+    after.azim = before.azim;
     EXPECT_EQ(std::memcmp(&after, &before, sizeof(ModelState)), 0);
 }
 

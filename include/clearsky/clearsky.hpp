@@ -6,14 +6,20 @@
 // time or as an array on several threads. Each record is evaluated on its own, from the
 // run's start state, exactly as the console program `clearsky` evaluates the same record:
 // every value is the same single-precision number that it prints. Out-of-range values get
-// the console's rules: most are replaced silently by a default or a limit, a few reject the
-// record (see `Status`). No call throws for a value; the array form throws only what the
-// C++ library throws when memory runs out.
+// the console's rules: most are replaced by a default or a limit (`Result::replaced` names
+// them), a few reject the record (see `Status`). No call throws for a value; the array form
+// throws only what the C++ library throws when memory runs out.
 //
 // All calls are thread-safe and keep no state between calls.
 #pragma once
 
+#if __cplusplus < 201703L
+#error "clearsky/clearsky.hpp needs C++17 or later (for example -std=c++17)"
+#endif
+
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +27,12 @@
 // `Result` holds a std::string, whose layout in libstdc++ depends on _GLIBCXX_USE_CXX11_ABI: a
 // program built with the old layout would read the library's strings as something else.
 #if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
-#error                                                                                             \
-    "clearsky is built with the C++11 string layout of libstdc++: build without _GLIBCXX_USE_CXX11_ABI=0"
+#error "clearsky: build without _GLIBCXX_USE_CXX11_ABI=0 (the library has C++11 strings)"
 #endif
 
-// The calls of the library are the only symbols that a shared libclearsky exports. With the
-// static library CLEARSKY_STATIC_DEFINE is defined (the CMake target clearsky::clearsky and
-// clearsky.pc define it) and nothing is marked for export.
+// The calls of the library are the only symbols that a shared libclearsky exports. A program
+// linked with the static library has CLEARSKY_STATIC_DEFINE defined (the CMake target
+// clearsky::clearsky and clearsky.pc define it), and its declarations need no mark.
 #if defined(CLEARSKY_STATIC_DEFINE) || !defined(__GNUC__)
 #define CLEARSKY_API
 #else
@@ -65,6 +70,22 @@ enum class Turbidity {
     aod550, // `Record::aod`, the aerosol optical depth at 550 nm
 };
 
+// A tilted plane, such as a PV module or a window. A tilt or azimuth outside its range, or
+// one that is not a number, gives the record Status::invalid_plane.
+struct Plane {
+    float tilt = 0;      // tilt from horizontal [deg]: 0 facing up, 90 vertical, 0 to 180
+    float azimuth = 180; // direction the plane's normal faces [deg], clockwise from north (90
+                         // east, 180 south), 0 to 360
+};
+
+// How the diffuse sky is carried onto a tilted plane.
+enum class Transposition {
+    isotropic, // a sky of uniform radiance
+    haydavies, // Hay and Davies: a circumsolar part in proportion to the beam's transmittance
+    perez,     // Perez et al. 1990, all-sites composite coefficients, with the model's own air
+               // mass and extraterrestrial irradiance
+};
+
 // The run: what holds for every record.
 struct Run {
     Site site;
@@ -72,6 +93,10 @@ struct Run {
     Sun sun = Sun::zenith;
     Water water = Water::given;
     Turbidity turbidity = Turbidity::beta;
+    // The plane of every record (`Record::plane` for one record); absent: no plane, and the
+    // plane members of `Result` are NaN.
+    std::optional<Plane> plane;
+    Transposition transposition = Transposition::isotropic;
 };
 
 // One record's inputs. A field with a console default starts at that default, the others at
@@ -112,32 +137,108 @@ struct Record {
     // record is then evaluated as a run at this site (its start-up pressure estimate
     // included).
     std::optional<Site> site;
+
+    // The plane of this record; absent: the run's plane.
+    std::optional<Plane> plane;
 };
+
+namespace detail {
+// The value of a Result that no evaluation has set.
+inline constexpr float result_nan = std::numeric_limits<float>::quiet_NaN();
+} // namespace detail
+
+// The input fields of a run and its records, for the set of those that a rule replaced.
+// `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
+// clang-format off
+enum class Input : unsigned {
+    z, year, month, day, hour, uo, beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog, // Record
+    latitude, longitude, elevation, zone,                                            // Site
+    no2,                                                                             // Run
+};
+// clang-format on
+constexpr std::size_t input_count = 21;
+
+// A set of input fields: bit k stands for `Input` k.
+struct Inputs {
+    std::uint32_t bits = 0;
+    bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
+    bool empty() const { return bits == 0; }
+};
+
+// The names of the `input_count` input fields, by `Input` (clearsky-batch's column and
+// option names: "uo", "p", "latitude", "no2"); the table lives as long as the program.
+CLEARSKY_API const char *const *input_names();
+
+// The values of the run that its start-up rules replace by a default (a latitude outside -90
+// to 90, a longitude outside -360 to 180, an elevation outside -1 to 100 km, a zone outside
+// -12 to 12; the NO2 column outside 0 to 0.1, replaced in each record).
+CLEARSKY_API Inputs replaced_inputs(const Run &run);
 
 enum class Status {
     ok,                  // modelled; the values are set
     rejected,            // a value rejects the record (`Result::reasons` says which)
     sun_below_horizon,   // the zenith angle is above 90 deg
     zenith_out_of_range, // the zenith angle is below 0 deg, or not a number
+    invalid_plane,       // the plane's tilt or azimuth is out of range or not a number
+                         // (`Result::reasons` says which); the record is not evaluated
+    not_evaluated,       // a Result that no evaluation has filled (its default)
 };
 
-// One record's results. Unless `status` is ok, the values are NaN.
+// One record's results. Unless `status` is ok, the model's values are NaN; the geometry is
+// set for every status but rejected, invalid_plane and not_evaluated, where it has a meaning.
+// A default Result, one that no evaluation has filled, is Status::not_evaluated with every
+// value NaN, so that a result left out by mistake is never taken for a modelled one.
 struct Result {
-    Status status = Status::ok;
+    Status status = Status::not_evaluated;
     // With Status::rejected, the causes as clearsky-batch words them, separated by "; "
     // (for instance "beta -0.100000 below 0"); otherwise empty.
     std::string reasons;
-    float z = 0;      // solar zenith angle as evaluated [deg] (set for every status but rejected)
-    float tau550 = 0; // aerosol optical depth at 550 nm [-]
-    float taua = 0;   // broadband aerosol optical depth [-]
-    float DNI = 0;    // direct normal irradiance [W/m2]
-    float Dif = 0;    // diffuse horizontal irradiance [W/m2]
-    float Glo = 0;    // global horizontal irradiance [W/m2]
-    float blum = 0;   // beam horizontal illuminance [klux]
-    float dlum = 0;   // diffuse horizontal illuminance [klux]
-    float bpar = 0;   // beam horizontal photosynthetically active radiation [W/m2]
-    float dpar = 0;   // diffuse horizontal PAR [W/m2]
-    float gpar = 0;   // global horizontal PAR [W/m2]
+    // The solar zenith angle as evaluated [deg], set for every status but rejected,
+    // invalid_plane and not_evaluated.
+    float z = detail::result_nan;
+    float tau550 = detail::result_nan; // aerosol optical depth at 550 nm [-]
+    float taua = detail::result_nan;   // broadband aerosol optical depth [-]
+    float DNI = detail::result_nan;    // direct normal irradiance [W/m2]
+    float Dif = detail::result_nan;    // diffuse horizontal irradiance [W/m2]
+    float Glo = detail::result_nan;    // global horizontal irradiance [W/m2]
+    float blum = detail::result_nan;   // beam horizontal illuminance [klux]
+    float dlum = detail::result_nan;   // diffuse horizontal illuminance [klux]
+    float bpar = detail::result_nan;   // beam horizontal photosynthetically active radiation [W/m2]
+    float dpar = detail::result_nan;   // diffuse horizontal PAR [W/m2]
+    float gpar = detail::result_nan;   // global horizontal PAR [W/m2]
+
+    // The sun's geometry, from the same sun position as z. With Sun::zenith the azimuth is NaN,
+    // the true zenith angle is z as given and the distance factor 1.
+    float azimuth = detail::result_nan; // solar azimuth, clockwise from north (90 east, 180 south)
+                                        // [deg], 0 to 360
+    float true_zenith = detail::result_nan;        // solar zenith angle without refraction [deg]
+    float apparent_elevation = detail::result_nan; // 90 - z [deg]
+    float dni_extra = detail::result_nan; // extraterrestrial normal irradiance of the day [W/m2]
+    float airmass =
+        detail::result_nan; // the model's relative optical air mass [-] (Status::ok only)
+    float radius =
+        detail::result_nan; // sun-earth distance factor [-] (dni_extra = 1366.1 / radius^2)
+
+    // The plane (NaN without one): the angle of incidence, wherever the azimuth is known, and
+    // the irradiance on the plane (Status::ok only).
+    float aoi = detail::result_nan; // angle of incidence of the beam [deg]
+    float poa_global =
+        detail::result_nan; // poa_direct + poa_sky_diffuse + poa_ground_diffuse [W/m2]
+    float poa_direct = detail::result_nan;      // beam on the plane [W/m2]
+    float poa_sky_diffuse = detail::result_nan; // sky diffuse on the plane [W/m2]
+    float poa_ground_diffuse =
+        detail::result_nan; // reflected by the ground (albedo rog) onto the plane [W/m2]
+    float poa_par = detail::result_nan;         // global PAR on the plane [W/m2]
+    float poa_illuminance = detail::result_nan; // global illuminance on the plane [klux]
+
+    // The inputs that a rule replaced by a default or a limit (the brackets of `Record`,
+    // `Site` and `Run`), those of the run's site or the record's own included; a pressure
+    // below 100 hPa other than 0 counts, being replaced by the estimate. A rejected record
+    // meets no rule of its own: only the run's and the site's are there.
+    Inputs replaced;
+    // With Status::ok: an irradiance, illuminance or PAR value lies below 0, on the horizontal
+    // or on the plane (as the model gives at a very low sun in a turbid atmosphere).
+    bool negative = false;
 };
 
 // Evaluates one record.
@@ -156,7 +257,8 @@ CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Reco
 
 // The ten values of `Result`, in the order of the console's report.
 struct ResultQuantity {
-    const char *name;      // the member's name, also clearsky-batch's column name ("DNI")
+    const char *name;      // clearsky-batch's column name ("DNI"), the member's name but for
+                           // "zenith" (true_zenith)
     const char *unit;      // "W/m2", "klux", or "" for a quantity without unit
     float Result::*member; // the member itself
 };
@@ -165,11 +267,43 @@ constexpr std::size_t result_count = 10;
 // The table of the `result_count` values; it lives as long as the program.
 CLEARSKY_API const ResultQuantity *result_quantities();
 
+// The geometry and plane members of `Result`, in the order of clearsky-batch's columns, with
+// its column names ("azimuth", "zenith" for the true zenith angle, ..., "poa_illuminance").
+constexpr std::size_t geometry_count = 6;
+constexpr std::size_t plane_count = 7;
+CLEARSKY_API const ResultQuantity *geometry_quantities(); // `geometry_count` rows
+CLEARSKY_API const ResultQuantity *plane_quantities();    // `plane_count` rows
+
 // The status as clearsky-batch writes it in its status column: "ok", "rejected: " followed by
-// the reasons, "sun below horizon" or "zenith out of range".
+// the reasons, "sun below horizon", "zenith out of range", "invalid plane: " followed by
+// the reasons; "not evaluated" for a default Result.
 CLEARSKY_API std::string status_text(const Result &result);
 
-// The version of the library, such as "1.0.0".
+// Whether the sun rises and sets on a day.
+enum class Daylight {
+    rise_and_set, // sunrise and sunset are set (one of them NaN on the day a polar day begins
+                  // or ends, when the sun only rises or only sets)
+    polar_day,    // the sun stays up all day: sunrise and sunset are NaN
+    polar_night,  // the sun stays down all day: sunrise and sunset are NaN
+};
+
+// The sun's times of one day, in hours of the site's clock (`Site::zone`, or universal time
+// with `Site::utc`) from the date's 0 h; a time may fall before 0 or after 24 when the clock's
+// zone is far from the longitude's.
+struct SunTimes {
+    Daylight daylight = Daylight::rise_and_set;
+    double noon = 0;    // solar noon: the sun's transit, hour angle 0 [h]
+    double sunrise = 0; // the sun's centre rises through -0.8333 deg true elevation (34' of
+                        // refraction at the site's station pressure, 16' of semi-diameter) [h]
+    double sunset = 0;  // and sets through it [h]
+};
+
+// Solar noon, sunrise and sunset on the date `year`-`month`-`day` at `site` (out-of-range site
+// values replaced as in `Run`), from the same sun position as the records' geometry, to about
+// a minute.
+CLEARSKY_API SunTimes sun_times(const Site &site, int year, int month, int day);
+
+// The version of the library, such as "1.1.0".
 CLEARSKY_API const char *version();
 
 } // namespace clearsky

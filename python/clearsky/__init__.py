@@ -2,15 +2,24 @@
 the cloudless atmosphere, over numpy arrays, pandas time series and xarray grids.
 
 :func:`irradiance` evaluates numpy arrays and pandas time series; :func:`irradiance_dataset`
-evaluates xarray Datasets and DataArrays, lazily with Dask. Every value equals, bit for bit,
-what the console program ``clearsky`` and the table program ``clearsky-batch`` give for the
-same single-precision inputs.
+evaluates xarray Datasets and DataArrays, lazily with Dask; :func:`pvlib_clearsky` gives GHI,
+DNI and DHI in pvlib's conventions (pressure in Pa, float64, 0 at night). Every value equals,
+bit for bit, what the console program ``clearsky`` and the table program ``clearsky-batch``
+give for the same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical
+depth that fits measured clear-sky direct normal irradiance.
 """
 
-from ._irradiance import OUTPUTS, UNITS, irradiance
+from ._inputs import InputWarning
+from ._irradiance import (OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS, irradiance,
+                          pvlib_clearsky)
+from ._sun_times import sun_times
 from .grid import irradiance_dataset
+from .turbidity import fit_turbidity
 from . import _clearsky
 
 __version__ = _clearsky.version()
 
-__all__ = ["irradiance", "irradiance_dataset", "OUTPUTS", "UNITS", "__version__"]
+__all__ = [
+    "irradiance", "irradiance_dataset", "pvlib_clearsky", "sun_times", "fit_turbidity",
+    "InputWarning", "OUTPUTS", "PLANE_OUTPUTS", "TRANSPOSITIONS", "UNITS", "__version__",
+]

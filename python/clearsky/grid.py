@@ -5,16 +5,18 @@ import warnings
 
 import numpy as np
 
-from ._irradiance import OUTPUTS, UNITS, irradiance
+from ._irradiance import UNITS, irradiance, output_names
 
 # The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
 _ARGUMENTS = tuple(
-    name for name in inspect.signature(irradiance).parameters if name != "threads"
+    name
+    for name in inspect.signature(irradiance).parameters
+    if name not in ("threads", "conventions")
 )
 _DATASET_NAMES = {"time": "times"}
 
 _LONG_NAMES = {
-    "zenith": "solar zenith angle as evaluated",
+    "apparent_zenith": "solar zenith angle as evaluated, refraction included",
     "tau550": "aerosol optical depth at 550 nm",
     "taua": "broadband aerosol optical depth",
     "dni": "direct normal irradiance",
@@ -25,18 +27,32 @@ _LONG_NAMES = {
     "beam_par": "beam horizontal photosynthetically active radiation",
     "diffuse_par": "diffuse horizontal photosynthetically active radiation",
     "global_par": "global horizontal photosynthetically active radiation",
-    "status": "ok, rejected: causes, sun below horizon, or zenith out of range",
+    "azimuth": "solar azimuth, clockwise from north",
+    "zenith": "true solar zenith angle, without refraction",
+    "apparent_elevation": "apparent solar elevation",
+    "dni_extra": "extraterrestrial normal irradiance",
+    "airmass": "relative optical air mass",
+    "earth_sun_distance": "sun-earth distance factor",
+    "aoi": "angle of incidence on the plane",
+    "poa_global": "global irradiance on the plane",
+    "poa_direct": "beam irradiance on the plane",
+    "poa_sky_diffuse": "sky diffuse irradiance on the plane",
+    "poa_ground_diffuse": "ground-reflected irradiance on the plane",
+    "poa_par": "global photosynthetically active radiation on the plane",
+    "poa_illuminance": "global illuminance on the plane",
+    "status": "ok, rejected: causes, sun below horizon, zenith out of range, or invalid "
+    "plane: causes",
 }
 
 
-def _block(*arrays, names, scalars, threads):
-    """One block: the results of `irradiance` as a tuple of arrays."""
+def _block(*arrays, names, scalars, threads, outputs):
+    """One block: the results `outputs` of `irradiance` as a tuple of arrays."""
     kwargs = dict(zip(names, arrays))
     kwargs.update(scalars)
     if "times" in kwargs:
         kwargs["times"] = np.asarray(kwargs["times"])
     result = irradiance(threads=threads, **kwargs)
-    return tuple(result[name] for name, _ in OUTPUTS) + (result["status"],)
+    return tuple(result[name] for name in outputs)
 
 
 def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
@@ -76,11 +92,14 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     Returns
     -------
     xarray.Dataset
-        The results of :func:`clearsky.irradiance` (``zenith``, ``tau550``, ``taua``,
-        ``dni``, ``dhi``, ``ghi``, ``beam_illuminance``, ``diffuse_illuminance``,
-        ``beam_par``, ``diffuse_par``, ``global_par`` as float32 with ``units`` and
-        ``long_name`` attributes, and ``status`` as str) on the broadcast dimensions of the
-        inputs, Dask-backed when any input is.
+        The results of :func:`clearsky.irradiance` (``apparent_zenith``, ``tau550``,
+        ``taua``, ``dni``, ``dhi``, ``ghi``, ``beam_illuminance``, ``diffuse_illuminance``,
+        ``beam_par``, ``diffuse_par``, ``global_par``, the geometry ``azimuth``,
+        ``zenith``, ``apparent_elevation``, ``dni_extra``, ``airmass``,
+        ``earth_sun_distance`` and, with ``surface_tilt`` or ``surface_azimuth``, the
+        plane's ``aoi`` and ``poa_*``, as float32 with ``units`` and ``long_name``
+        attributes, and ``status`` as str) on the broadcast dimensions of the inputs,
+        Dask-backed when any input is.
 
     Raises
     ------
@@ -132,20 +151,33 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     if chunks is not None:
         if not isinstance(chunks, dict):
             raise TypeError("chunks must be a dict of block lengths by dimension name")
+        for d, c in chunks.items():
+            if isinstance(c, bool) or not isinstance(c, (int, np.integer)) or c < 1:
+                raise ValueError(
+                    f"chunks[{d!r}] must be a whole number of elements from 1 up, not {c!r}"
+                )
+    lengths = {d: n for a in arrays for d, n in zip(a.dims, a.shape)}
+    if 0 in lengths.values():
+        # No record: the values are never read, and Dask has no block of an empty dimension
+        # to split; the inputs become arrays of their shapes that hold no memory.
+        arrays = [a.copy(data=np.broadcast_to(np.zeros((), a.dtype), a.shape)) for a in arrays]
+    elif chunks is not None:
         arrays = [
             xr.DataArray(a.data, dims=a.dims, coords=a.coords, name=a.name).chunk(
                 {d: c for d, c in chunks.items() if d in a.dims}
             )
             for a in arrays
         ]
+    plane = any(given.get(k) is not None for k in ("surface_tilt", "surface_azimuth"))
+    outputs = output_names(plane) + ["status"]
     # The checks of the arguments now, on no records, rather than when the first block is
     # computed.
-    _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1)
+    _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1,
+           outputs=outputs)
 
     lazy = any(a.chunks is not None for a in arrays)
     if threads is None:
         threads = 1 if lazy else 0
-    outputs = [name for name, _ in OUTPUTS] + ["status"]
     with warnings.catch_warnings():
         # Coordinates of one dimension each broadcast into a grid of more blocks than any of
         # them has: that is the point, not a fault.
@@ -153,10 +185,11 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         results = xr.apply_ufunc(
             _block,
             *arrays,
-            kwargs={"names": names, "scalars": scalars, "threads": threads},
+            kwargs={"names": names, "scalars": scalars, "threads": threads,
+                    "outputs": outputs},
             output_core_dims=[[]] * len(outputs),
             dask="parallelized",
-            output_dtypes=[np.float32] * len(OUTPUTS) + [object],
+            output_dtypes=[np.float32] * (len(outputs) - 1) + [object],
         )
     dataset = xr.Dataset({name: r for name, r in zip(outputs, results)})
     for name in outputs:

@@ -47,7 +47,10 @@ def batch():
             [program, *args], input=text, capture_output=True, text=True, check=False
         )
         assert done.returncode == 0, done.stderr
-        assert done.stderr == ""
+        # nothing but, for rows with values out of range, the line that counts them
+        assert done.stderr == "" or (
+            done.stderr.startswith("clearsky-batch: note: values out of range replaced")
+            and done.stderr.count("\n") == 1), done.stderr
         return list(csv.DictReader(io.StringIO(done.stdout)))
 
     return run

@@ -3,6 +3,8 @@ clearsky-batch: the records of the table program's equality table with the conso
 through both. Date rows are given to the table program as ISO times of universal time ("Z")
 and to the package as the same instants (numpy, or pandas times in their own zone)."""
 
+import re
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -22,6 +24,21 @@ RESULTS = {
     "diffuse_par": "dpar",
     "global_par": "gpar",
 }
+
+# The geometry keys and their columns of clearsky-batch --geometry, and the plane's.
+GEOMETRY = {
+    "azimuth": "azimuth",
+    "zenith": "zenith",
+    "apparent_elevation": "apparent_elevation",
+    "dni_extra": "dni_extra",
+    "airmass": "airmass",
+    "earth_sun_distance": "radius",
+}
+PLANE = {k: k for k in ("aoi", "poa_global", "poa_direct", "poa_sky_diffuse",
+                        "poa_ground_diffuse", "poa_par", "poa_illuminance")}
+
+# Planes of the equality runs: none, and one for each sky model.
+PLANES = [None, ("30", "170", "isotropic"), ("45", "200", "haydavies"), ("20", "135", "perez")]
 
 # The table program's column for each argument of irradiance.
 COLUMN = {
@@ -156,15 +173,22 @@ def scalar(name, text):
     return float(text) if name == "altitude" else f32(text)
 
 
+@pytest.mark.parametrize("plane", PLANES, ids=lambda p: p[2] if p else "no plane")
 @pytest.mark.parametrize("threads", [1, None])
 @pytest.mark.parametrize("config", CONFIGS, ids=[c[0] for c in CONFIGS])
-def test_every_value_equals_the_table_program(batch, config, threads):
+def test_every_value_equals_the_table_program(batch, config, threads, plane):
     name, args, fixed, columns, records = config
     dated = "zenith" not in columns
-    rows = batch(args + (["--utc"] if dated else []), table_text(columns, records, dated))
+    options = args + (["--utc"] if dated else []) + ["--geometry"]
+    kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
+    if plane:
+        options += ["--tilt", plane[0], "--surface-azimuth", plane[1], "--transposition",
+                    plane[2]]
+        kwargs.update(surface_tilt=f32(plane[0]), surface_azimuth=f32(plane[1]),
+                      transposition=plane[2])
+    rows = batch(options, table_text(columns, records, dated))
     assert len(rows) == len(records)
 
-    kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
     values = [r[1:] if dated else r for r in records]
     for k, column in enumerate(columns):
         kwargs[column] = np.array([f32(v[k]) for v in values], dtype=np.float32)
@@ -178,11 +202,46 @@ def test_every_value_equals_the_table_program(batch, config, threads):
     statuses = [row["status"] for row in rows]
     assert list(result["status"]) == statuses
     assert "ok" in statuses and any(s != "ok" for s in statuses)
+    keys = dict(RESULTS, **GEOMETRY, **(PLANE if plane else {}))
+    assert set(result) == set(keys) | {"apparent_zenith", "status"}
     for i, row in enumerate(rows):
-        assert shown(result["zenith"][i]) == (row["z"] if dated else (
-            shown(kwargs["zenith"][i]) if row["status"] == "ok" else "")), i
-        for key, column in RESULTS.items():
+        assert shown(result["apparent_zenith"][i]) == (row["z"] if dated else (
+            "" if row["status"].startswith("rejected") else shown(kwargs["zenith"][i]))), i
+        for key, column in keys.items():
             assert shown(result[key][i]) == row[column], (i, key)
+    # The night's geometry is there, and the plane's angle when the sun's azimuth is known.
+    night = statuses.index("sun below horizon") if "sun below horizon" in statuses else None
+    if dated and night is not None:
+        assert rows[night]["azimuth"] != "" and rows[night]["dni_extra"] != ""
+        assert not plane or rows[night]["aoi"] != ""
+
+
+def test_plane_per_record_equals_the_table_programs_columns(batch):
+    rng = np.random.default_rng(5)
+    n = 300
+    seconds = rng.integers(0, 365 * 86400, n)
+    times = np.datetime64("2021-01-01T00:00:00") + seconds.astype("m8[s]")
+    tilt = np.round(rng.uniform(-5, 185, n), 2).astype(str)
+    azimuth = np.round(rng.uniform(-10, 370, n), 2).astype(str)
+    tilt[:3] = ["nan", "0", "180"]
+    azimuth[:3] = ["180", "360", "0"]
+    lines = ["time,tilt,surface_azimuth"] + [
+        f"{np.datetime_as_string(t)}Z,{a},{b}" for t, a, b in zip(times, tilt, azimuth)]
+    args = ["--latitude", "-33.9", "--longitude", "18.4", "--utc", "--set", "beta=0.08",
+            "--set", "w=1.2", "--transposition", "perez"]
+    rows = batch(args, "\n".join(lines) + "\n")
+    result = clearsky.irradiance(
+        times, latitude=-33.9, longitude=18.4, beta=0.08, precipitable_water=1.2,
+        surface_tilt=np.array([f32(t) for t in tilt]),
+        surface_azimuth=np.array([f32(a) for a in azimuth]), transposition="perez")
+    statuses = [row["status"] for row in rows]
+    assert list(result["status"]) == statuses
+    assert statuses[0] == "invalid plane: surface tilt nan not a number"
+    assert sum(s == "ok" for s in statuses) > 100
+    assert sum(s.startswith("invalid plane") for s in statuses) > 20
+    for i, row in enumerate(rows):
+        for key, column in dict(RESULTS, **PLANE).items():
+            assert shown(result[key][i]) == row[column], (times[i], key)
 
 
 def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
@@ -202,13 +261,69 @@ def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
         f"{np.format_float_positional(h)}"
         for y, m, d, h in zip(years, months, days, hours)]
     args = ["--utc", "--latitude", "10", "--longitude", "20", "--set", "beta=0.1",
-            "--set", "w=1.5"]
+            "--set", "w=1.5", "--geometry"]
     rows = batch(args, "\n".join(lines) + "\n")
     result = clearsky.irradiance(times, latitude=10, longitude=20, beta=0.1,
                                  precipitable_water=1.5)
     assert list(result["status"]) == [row["status"] for row in rows]
     assert (result["status"] == "ok").sum() > 150
     for i, row in enumerate(rows):
-        assert shown(result["zenith"][i]) == row["z"], (times[i], i)
-        for key, column in RESULTS.items():
+        assert shown(result["apparent_zenith"][i]) == row["z"], (times[i], i)
+        for key, column in dict(RESULTS, **GEOMETRY).items():
             assert shown(result[key][i]) == row[column], (times[i], key)
+
+
+# The table program's name of each replaced input, as the package names the argument.
+ARGUMENT = {column: name for name, column in COLUMN.items() if name not in ("zenith",)}
+ARGUMENT.update(uo="ozone", alfa1="alpha1", alfa2="alpha2", no2="no2")
+
+
+@pytest.mark.parametrize("config", CONFIGS, ids=[c[0] for c in CONFIGS])
+def test_replaced_inputs_are_those_of_the_table_program(batch, config):
+    # --replaced names in each row the inputs that a rule replaced; the package's
+    # on_invalid="nan" names the same ones as its arguments, "warn" counts them, "raise"
+    # refuses the call, and "ignore" gives the values of the table program
+    name, args, fixed, columns, records = config
+    dated = "zenith" not in columns
+    rows = batch(args + (["--utc"] if dated else []) + ["--replaced"],
+                 table_text(columns, records, dated))
+    kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
+    values = [r[1:] if dated else r for r in records]
+    for k, column in enumerate(columns):
+        kwargs[column] = np.array([f32(v[k]) for v in values], dtype=np.float32)
+    if dated:
+        kwargs["times"] = package_times(records)
+    turbidity = next(k for k in ("beta", "aod500", "aod550") if k in kwargs)
+
+    def argument(column):
+        return f"beta from {turbidity}" if column == "beta" and turbidity != "beta" else \
+            ARGUMENT[column]
+
+    replaced = [row["replaced"].split() for row in rows]
+    nan = clearsky.irradiance(on_invalid="nan", **kwargs)
+    ignored = clearsky.irradiance(on_invalid="ignore", **kwargs)
+    for i, row in enumerate(rows):
+        status = list(nan["status"])[i]
+        if replaced[i]:
+            # in the order of the library's table of inputs, as the table program lists them
+            assert status == "invalid: " + ", ".join(argument(c) for c in replaced[i]), i
+            assert np.isnan(np.asarray(nan["ghi"])[i])
+        else:
+            assert status == row["status"], i
+        assert shown(np.asarray(ignored["ghi"])[i]) == row["Glo"], i
+    counts = {}
+    for names in replaced:
+        for c in names:
+            counts[argument(c)] = counts.get(argument(c), 0) + 1
+    if not counts:
+        return
+    with pytest.warns(clearsky.InputWarning) as caught:
+        clearsky.irradiance(**kwargs)
+    assert len(caught) == 1
+    text = str(caught[0].message)
+    for arg, n in counts.items():
+        found = [int(m) for m in re.findall(rf"(?:^|; ){re.escape(arg)} \S+ .*? in (\d+) records?",
+                                            text)]
+        assert sum(found) == n, (arg, text)
+    with pytest.raises(ValueError, match=re.escape(next(iter(counts)))):
+        clearsky.irradiance(on_invalid="raise", **kwargs)

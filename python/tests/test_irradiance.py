@@ -106,8 +106,16 @@ def test_statuses_and_nan_cells():
         "rejected: t 80.000000 outside -70 to 70", r["status"][5],
         "rejected: beta -0.100000 below 0"]
     assert r["status"][5].startswith("rejected: w 14.")
+    geometry = {"apparent_zenith", "zenith", "apparent_elevation", "dni_extra",
+                "earth_sun_distance"}
     for k, _ in clearsky.OUTPUTS:
-        assert not np.isnan(r[k][0]) and np.isnan(r[k][1:]).all(), k
+        if k == "azimuth":  # not known for a typed zenith angle
+            assert np.isnan(r[k]).all()
+            continue
+        assert not np.isnan(r[k][0]) and np.isnan(r[k][3:]).all(), k
+        # the sun outside 0 to 90 degrees keeps its geometry, the air mass excepted
+        assert (not np.isnan(r[k][1:3]).any()) if k in geometry else np.isnan(r[k][1:3]).all(), k
+    assert list(r["apparent_elevation"][:3]) == [60, -1, 90.5]
     typed = clearsky.irradiance(zenith=30, beta=0.1, precipitable_water=[-1, 10.5, 10])
     assert list(typed["status"]) == ["rejected: w -1.000000 typed below 0; w -1.000000 "
                                      "outside 0 to 10", "rejected: w 10.500000 outside 0 to 10",

@@ -7,8 +7,8 @@
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
-#include "dialogue/std_descriptors.h"
 #include "record/cores.h"
+#include "record/std_descriptors.h"
 
 #include <cerrno>
 #include <csignal>
@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 // Rows of a chunk, the unit of work of a thread (see docs/performance.md for the measurements
@@ -34,6 +36,24 @@ int usage_error(const std::string &text) {
     return 2;
 }
 
+// One line on standard error: the rows in which a rule replaced an input by a default or a
+// limit, and how many for each input.
+void report_replaced(const ReplacedCount &count, bool column) {
+    std::string text = "clearsky-batch: note: values out of range replaced by a default or a "
+                       "limit in " +
+                       std::to_string(count.rows) + (count.rows == 1 ? " row (" : " rows (");
+    bool first = true;
+    for (unsigned k = 0; k < replaced_input::COUNT; ++k) {
+        if (count.by_input[k] == 0) continue;
+        if (!first) text += ", ";
+        first = false;
+        text += replaced_input_names[k];
+        text += ' ';
+        text += std::to_string(count.by_input[k]);
+    }
+    text += column ? ")\n" : "); --replaced names them in each row\n";
+    write_all(2, text.data(), text.size());
+}
 int run(int argc, char **argv);
 
 } // namespace
@@ -134,6 +154,7 @@ int run(int argc, char **argv) {
         if (err != 0)
             return usage_error("cannot write " + options.output + ": " + std::strerror(err));
     }
+    if (count.replaced.rows > 0) report_replaced(count.replaced, plan.replaced_column);
     return count.invalid > 0 ? 1 : 0;
 }
 

@@ -2,10 +2,33 @@
 // evaluating them gives.
 #pragma once
 
+#include "record/replaced.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace clearsky::detail {
+
+// Rows in which a rule replaced an input value by a default or a limit: in all, and by input
+// (the bits of record/replaced.h).
+struct ReplacedCount {
+    std::size_t rows = 0;
+    std::size_t by_input[replaced_input::COUNT] = {};
+
+    void add(std::uint32_t bits) {
+        if (bits == 0) return;
+        ++rows;
+        for (unsigned k = 0; k < replaced_input::COUNT; ++k)
+            by_input[k] += bits >> k & 1u;
+    }
+    void add(const ReplacedCount &other) {
+        rows += other.rows;
+        for (unsigned k = 0; k < replaced_input::COUNT; ++k)
+            by_input[k] += other.by_input[k];
+    }
+};
 
 // Why a row of the input could not be read as cells.
 enum class RowFault : unsigned char {
@@ -34,4 +57,7 @@ struct Chunk {
     std::string messages;    // lines for standard error
     std::size_t rows = 0;    // rows evaluated
     std::size_t invalid = 0; // rows whose cells could not be read
+    ReplacedCount replaced;  // rows in which a rule replaced an input, by input
 };
+
+} // namespace clearsky::detail

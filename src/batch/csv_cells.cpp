@@ -2,6 +2,8 @@
 
 #include <csv.h>
 
+namespace clearsky::detail {
+
 char *put_cell(char *dst, std::string_view cell) {
     // Copied as it stands until a byte shows that it must be quoted.
     for (std::size_t i = 0; i < cell.size(); ++i) {
@@ -18,3 +20,5 @@ void append_cell(std::string &out, std::string_view cell) {
     out.resize(at + cell_room(cell));
     out.resize(static_cast<std::size_t>(put_cell(&out[at], cell) - out.data()));
 }
+
+} // namespace clearsky::detail

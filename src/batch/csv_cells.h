@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace clearsky::detail {
+
 // The most bytes that `cell` takes as one CSV cell: quoted, with every byte a doubled quote.
 constexpr std::size_t cell_room(std::string_view cell) {
     return 2 * cell.size() + 2;
@@ -17,3 +19,5 @@ char *put_cell(char *dst, std::string_view cell);
 
 // Appends `cell` to `out` as put_cell writes it.
 void append_cell(std::string &out, std::string_view cell);
+
+} // namespace clearsky::detail

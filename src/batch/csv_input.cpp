@@ -6,6 +6,8 @@
 #include <csv.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{1} << 20;  // most asked of one read
@@ -279,6 +281,7 @@ bool CsvInput::next_chunk(Chunk &chunk) {
     chunk.out.clear();
     chunk.messages.clear();
     chunk.rows = chunk.invalid = 0;
+    chunk.replaced = ReplacedCount{};
     return take_rows(chunk, rows_per_chunk_);
 }
 
@@ -408,3 +411,5 @@ void split_rows(const Chunk &chunk, RowHandler handler) {
     }
     csv_free(&parser);
 }
+
+} // namespace clearsky::detail

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace clearsky::detail {
+
 class CsvInput {
   public:
     // Bytes of one row, its line end not counted, beyond which it is a fault row.
@@ -98,3 +100,5 @@ void split_rows(const Chunk &chunk, RowHandler handler);
 // The status word of a fault row ("quotes", "row length"), and what is wrong with it.
 const char *fault_status(RowFault fault);
 const char *fault_reason(RowFault fault);
+
+} // namespace clearsky::detail

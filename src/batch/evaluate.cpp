@@ -5,14 +5,18 @@
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
 #include "record/format.h"
+#include "record/geometry.h"
 #include "record/pipeline.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+
+namespace clearsky::detail {
 
 namespace {
 
@@ -75,7 +79,23 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
         line += r.name;
         line += ',';
     }
+    if (plan.geometry) {
+        for (const GeometryField &g : geometry_fields) {
+            line += g.name;
+            line += ',';
+        }
+    }
+    if (plan.plane) {
+        for (const GeometryField &g : plane_fields) {
+            line += g.name;
+            line += ',';
+        }
+    }
     line += status_name;
+    if (plan.replaced_column) {
+        line += ',';
+        line += replaced_name;
+    }
     line += '\n';
     return line;
 }
@@ -90,6 +110,10 @@ struct RowContext {
     long line = 0;      // line on which the current row begins
     std::string status; // the status cell of a row that is not ok
     std::size_t rows = 0, invalid = 0;
+    float tilt = 0, surface_azimuth = 0; // the row's plane
+    ModelState &ms;                      // the record the rows are evaluated on
+    ReplacedCount replaced;
+    std::uint32_t row_replaced = 0; // the inputs that a rule replaced in the current row
 };
 
 // Writes the row's first plan.columns cells back as they were read, each followed by a comma
@@ -132,6 +156,7 @@ void count_mismatch(RowContext &rc, std::size_t cells) {
 // Reads the number cells into the record; each one that is not a number is named in the status
 // and in a message.
 void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
+    ModelState &ms = rc.ms;
     for (const CellInput &in : rc.plan.inputs) {
         const std::string_view text = cells[in.column];
         if (parse_float(text, ms.*in.field)) continue;
@@ -147,6 +172,7 @@ void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
 // Reads the time cell, when there is one, into the date and clock time of the record (and, for
 // a time with an offset, the zone it names).
 void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
+    ModelState &ms = rc.ms;
     if (rc.plan.time_column < 0) return;
     const std::string_view text = cells[static_cast<std::size_t>(rc.plan.time_column)];
     IsoTime t;
@@ -170,10 +196,80 @@ void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
                    "+hh or -hh\n";
 }
 
+// Ends a row: with --replaced, the cell naming the inputs that a rule replaced, then the line
+// end.
+char *end_row(RowContext &rc, char *p) {
+    if (rc.plan.replaced_column) {
+        *p++ = ',';
+        std::string names;
+        append_replaced_names(names, rc.row_replaced);
+        std::memcpy(p, names.data(), names.size());
+        p += names.size();
+    }
+    *p++ = '\n';
+    return p;
+}
+
+// Room that end_row takes: a comma, the names of every input with blanks, the line end.
+constexpr std::size_t kEndRoom = 2 + replaced_input::COUNT * 10;
+
+// Reads the row's plane cells, when the plane is given per row.
+void read_plane(RowContext &rc, const std::vector<std::string_view> &cells) {
+    const Plan &plan = rc.plan;
+    rc.tilt = plan.tilt;
+    rc.surface_azimuth = plan.surface_azimuth;
+    const std::pair<long, float *> columns[] = {{plan.tilt_column, &rc.tilt},
+                                                {plan.surface_azimuth_column, &rc.surface_azimuth}};
+    for (const auto &[column, value] : columns) {
+        if (column < 0) continue;
+        const std::string_view text = cells[static_cast<std::size_t>(column)];
+        if (parse_float(text, *value)) continue;
+        const char *name = value == &rc.tilt ? "tilt" : "surface_azimuth";
+        add_invalid(rc, name);
+        message_head(rc.messages, rc.line);
+        rc.messages += name;
+        rc.messages += ": \"";
+        rc.messages.append(text);
+        rc.messages += "\" is not a number\n";
+    }
+}
+
+// Room that the geometry and plane cells of a row take at most.
+std::size_t geometry_room(const Plan &plan) {
+    return ((plan.geometry ? kGeometryCount : 0) + (plan.plane ? kPlaneCount : 0)) *
+           (kValueRoom + 1);
+}
+
+// Writes the geometry and plane cells of a row evaluated with `outcome` (a value that is not
+// known is an empty cell), each followed by a comma.
+char *put_geometry(const RowContext &rc, RecordOutcome outcome, char *p) {
+    const Plan &plan = rc.plan;
+    if (!plan.geometry && !plan.plane) return p;
+    const ModelState &ms = rc.ms;
+    const RecordGeometry g = record_geometry_of(ms, plan.derive_sun, outcome);
+    float v[kGeometryCount + kPlaneCount];
+    int n = 0;
+    if (plan.geometry) {
+        geometry_values(g, v);
+        n = kGeometryCount;
+    }
+    if (plan.plane) {
+        plane_values(record_plane_of(ms, g, outcome, rc.tilt, rc.surface_azimuth, plan.sky), v + n);
+        n += kPlaneCount;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!std::isnan(v[k])) p += format_f(p, v[k]);
+        *p++ = ',';
+    }
+    return p;
+}
+
 // Writes the result cells of a row evaluated to the end (the zenith angle first when the input
 // has no zenith column), and its status.
 void write_results(RowContext &rc) {
-    char *p = rc.out.room((kResultCount + 1) * (kValueRoom + 1) + 3);
+    const ModelState &ms = rc.ms;
+    char *p =
+        rc.out.room((kResultCount + 1) * (kValueRoom + 1) + geometry_room(rc.plan) + 2 + kEndRoom);
     if (!rc.plan.zenith_column) {
         p += format_f(p, ms.z);
         *p++ = ',';
@@ -182,30 +278,53 @@ void write_results(RowContext &rc) {
         p += format_f(p, ms.*r.field);
         *p++ = ',';
     }
+    p = put_geometry(rc, RecordOutcome::ok, p);
     const char *const ok = outcome_text(RecordOutcome::ok);
     const std::size_t n = std::strlen(ok);
     std::memcpy(p, ok, n);
-    p[n] = '\n';
-    rc.out.wrote(p + n + 1);
+    rc.out.wrote(end_row(rc, p + n));
+}
+
+// The number of geometry and plane cells of a row.
+std::size_t geometry_cells(const Plan &plan) {
+    return (plan.geometry ? kGeometryCount : 0) + (plan.plane ? kPlaneCount : 0);
 }
 
 // Writes the empty value cells and the status of a row that has no results.
 void write_no_results(RowContext &rc) {
-    const std::size_t values = rc.plan.zenith_column ? kResultCount : kResultCount + 1;
-    char *p = rc.out.room(values + cell_room(rc.status) + 1);
+    const std::size_t values =
+        (rc.plan.zenith_column ? kResultCount : kResultCount + 1) + geometry_cells(rc.plan);
+    char *p = rc.out.room(values + cell_room(rc.status) + kEndRoom);
     std::memset(p, ',', values);
     p = put_cell(p + values, rc.status);
-    *p++ = '\n';
-    rc.out.wrote(p);
+    rc.out.wrote(end_row(rc, p));
+}
+
+// Writes the cells and the status of a row whose sun stands outside 0 to 90 deg: its zenith
+// angle (when the input has no zenith column: the geometry columns show it with the sun's
+// place), empty model values, and the geometry that is known.
+void write_sun_outside(RowContext &rc, RecordOutcome outcome) {
+    char *p = rc.out.room(kValueRoom + 1 + kResultCount + geometry_room(rc.plan) +
+                          cell_room(rc.status) + kEndRoom);
+    if (!rc.plan.zenith_column) {
+        p += format_f(p, rc.ms.z);
+        *p++ = ',';
+    }
+    std::memset(p, ',', kResultCount);
+    p = put_geometry(rc, outcome, p + kResultCount);
+    p = put_cell(p, rc.status);
+    rc.out.wrote(end_row(rc, p));
 }
 
 // One row: its cells written back, then read into the record and evaluated as the console
 // evaluates a record, then the results or the reason why there are none.
 void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, long line,
                   RowFault fault) {
+    ModelState &ms = rc.ms;
     ++rc.rows;
     rc.line = line;
     rc.status.clear();
+    rc.row_replaced = 0;
     write_input_cells(rc, cells);
 
     if (fault != RowFault::none) {
@@ -220,6 +339,7 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         ms = rc.plan.start;
         read_numbers(rc, cells);
         read_time(rc, cells);
+        if (rc.plan.plane) read_plane(rc, cells);
     }
     if (!rc.status.empty()) {
         ++rc.invalid;
@@ -227,25 +347,41 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         return;
     }
 
-    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms.beta, rc.plan.aod_wavelength)) {
+    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms, ms.beta, rc.plan.aod_wavelength)) {
         // The optical depth was read into beta.
         rc.status = "rejected: ";
         append_aod_reason(rc.status, rc.plan.aod_name, ms.beta);
         write_no_results(rc);
         return;
     }
-    const RecordOutcome outcome = run_record();
+    if (rc.plan.plane) {
+        std::string reasons;
+        if (!plane_valid(rc.tilt, rc.surface_azimuth, reasons)) {
+            rc.status = invalid_plane_text;
+            rc.status += ": ";
+            rc.status += reasons;
+            write_no_results(rc);
+            return;
+        }
+    }
+    const RecordOutcome outcome = run_record(ms);
+    rc.row_replaced = ms.replaced;
+    rc.replaced.add(ms.replaced);
     switch (outcome) {
     case RecordOutcome::ok:
         write_results(rc);
         return;
     case RecordOutcome::rejected:
         rc.status = "rejected: ";
-        append_rejection_reasons(rc.status);
+        append_rejection_reasons(ms, rc.status);
         break;
     case RecordOutcome::sun_below_horizon:
     case RecordOutcome::zenith_out_of_range:
         rc.status = outcome_text(outcome);
+        if (geometry_cells(rc.plan) > 0) {
+            write_sun_outside(rc, outcome);
+            return;
+        }
         break;
     }
     write_no_results(rc);
@@ -257,9 +393,13 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     // Room for the rows as they were read; the buffer grows to the chunk's output once and keeps
     // that size when the chunk is used again.
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
-    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0};
+    ModelState ms;
+    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, 0, 0, ms, {}, 0};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
     chunk.rows += context.rows;
     chunk.invalid += context.invalid;
+    chunk.replaced.add(context.replaced);
 }
+
+} // namespace clearsky::detail

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <date/date.h>
 
+namespace clearsky::detail {
+
 namespace {
 
 // A cursor over the text of one time.
@@ -89,3 +91,5 @@ bool parse_iso_time(std::string_view text, IsoTime &t) {
     t.offset = static_cast<float>(static_cast<double>(offset_min) / 60.0);
     return true;
 }
+
+} // namespace clearsky::detail

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace clearsky::detail {
+
 struct IsoTime {
     float year = 0, month = 0, day = 0; // the calendar date as written
     float hour = 0;                     // clock time as written [decimal h]
@@ -17,3 +19,5 @@ struct IsoTime {
 // month does not have, an hour of 24, a leap second, fractions of a second, an offset beyond
 // 23:59 or with minutes above 59).
 bool parse_iso_time(std::string_view text, IsoTime &t);
+
+} // namespace clearsky::detail

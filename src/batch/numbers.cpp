@@ -2,6 +2,8 @@
 
 #include <fast_float/fast_float.h>
 
+namespace clearsky::detail {
+
 std::string_view trim_blanks(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front()))
@@ -24,3 +26,5 @@ bool parse_float(std::string_view text, float &value) {
     value = v;
     return true;
 }
+
+} // namespace clearsky::detail

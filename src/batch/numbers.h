@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace clearsky::detail {
+
 // `text` without the blanks and tabs around it.
 std::string_view trim_blanks(std::string_view text);
 
@@ -10,3 +12,5 @@ std::string_view trim_blanks(std::string_view text);
 // "nan"), rounded to single precision as the console rounds a typed answer. Returns false,
 // leaving `value` alone, when the text is empty or anything but that number.
 bool parse_float(std::string_view text, float &value);
+
+} // namespace clearsky::detail

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+namespace clearsky::detail {
+
 #ifndef CLEARSKY_VERSION
 #define CLEARSKY_VERSION "unknown"
 #endif
@@ -44,7 +46,9 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_option("input", options.input, "Input CSV file (standard input when absent or -)");
     app.add_option("-o,--output", options.output, "Output CSV file (standard output when absent)");
     app.add_option("--latitude", latitude, "Site latitude [deg], north positive (default 45)");
-    app.add_option("--longitude", longitude, "Site longitude [deg], east positive (default 0)");
+    app.add_option("--longitude", longitude,
+                   "Site longitude [deg], east positive, -360 to 360 (above 180: less 360; "
+                   "default 0)");
     app.add_option("--elevation", elevation, "Site elevation [km] (default 0)");
     CLI::Option *zone_option = app.add_option(
         "--zone", zone, "Time zone of the clock times [h], east positive (default 0)");
@@ -57,6 +61,22 @@ int parse_options(int argc, char **argv, Options &options) {
                    "NAME=VALUE: the same value of the record field NAME in every row, for a "
                    "field without a column (repeatable)")
         ->allow_extra_args(false);
+    app.add_option("--tilt", options.settings.tilt,
+                   "Tilt of a plane [deg] from horizontal, 0 to 180, for every row (or a tilt "
+                   "column); adds the plane columns");
+    app.add_option("--surface-azimuth", options.settings.surface_azimuth,
+                   "Azimuth the plane faces [deg], clockwise from north, 0 to 360 (default "
+                   "180), for every row (or a surface_azimuth column)");
+    std::string transposition = "isotropic";
+    app.add_option("--transposition", transposition,
+                   "Sky-diffuse model of the plane: isotropic (default), haydavies or perez")
+        ->check(CLI::IsMember({"isotropic", "haydavies", "perez"}));
+    app.add_flag("--geometry", options.settings.geometry,
+                 "Add the sun's geometry columns: azimuth, zenith (true), apparent_elevation, "
+                 "dni_extra, airmass, radius");
+    app.add_flag("--replaced", options.settings.replaced_column,
+                 "Add a column naming, in each row, the inputs that the model's rules replaced "
+                 "by a default or a limit");
     app.add_option("-j,--jobs", options.jobs,
                    "Worker threads (default: one per core but two, for the reading and the "
                    "writing thread)")
@@ -71,8 +91,16 @@ int parse_options(int argc, char **argv, Options &options) {
     }
 
     Settings &s = options.settings;
+    s.transposition = transposition == "perez"       ? SkyDiffuse::perez
+                      : transposition == "haydavies" ? SkyDiffuse::haydavies
+                                                     : SkyDiffuse::isotropic;
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
-    if (!longitude.empty() && !site_value("--longitude", longitude, -360, 180, s.longit)) return 2;
+    if (!longitude.empty()) {
+        if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;
+        // Above 180 up to 360 degrees, the same meridian as the value less 360, which the
+        // run's rule keeps: exact in single precision, both lying within a factor of two.
+        if (s.longit > 180) s.longit -= 360;
+    }
     if (!elevation.empty() && !site_value("--elevation", elevation, -1, 100, s.altit)) return 2;
     if (!zone.empty() && !site_value("--zone", zone, -12, 12, s.zone)) return 2;
     s.utc = utc;
@@ -92,3 +120,5 @@ int parse_options(int argc, char **argv, Options &options) {
     }
     return -1;
 }
+
+} // namespace clearsky::detail

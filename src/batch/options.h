@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace clearsky::detail {
+
 struct Options {
     std::string input;  // input file; standard input when empty or "-"
     std::string output; // output file; standard output when empty
@@ -16,3 +18,5 @@ struct Options {
 // status to end with at once: 0 after --help or --version, 2 after a usage error (reported
 // on standard error).
 int parse_options(int argc, char **argv, Options &options);
+
+} // namespace clearsky::detail

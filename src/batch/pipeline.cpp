@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+namespace clearsky::detail {
 void fail(const char *text) {
     char line[512];
     const int len = std::snprintf(line, sizeof line, "clearsky-batch: %s\n", text);
@@ -70,6 +71,7 @@ void write_chunk(const Chunk &chunk, Output &out, RunCount &count, Progress &pro
     }
     count.rows += chunk.rows;
     count.invalid += chunk.invalid;
+    count.replaced.add(chunk.replaced);
     progress.update(count.rows, chunk.input_end);
 }
 
@@ -347,3 +349,5 @@ RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Pr
     progress.clear();
     return count;
 }
+
+} // namespace clearsky::detail

@@ -15,9 +15,12 @@ struct Output {
     std::uint64_t unflushed = 0; // bytes written since that was last started
 };
 
+namespace clearsky::detail {
+
 struct RunCount {
     std::size_t rows = 0;
     std::size_t invalid = 0;
+    ReplacedCount replaced;
 };
 
 // Reads the remaining rows of `in`, evaluates them on `jobs` threads (each with its own
@@ -36,3 +39,5 @@ RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Pr
 // Writes all of `n` bytes to `fd`; on failure reports it and ends the process with status 2.
 // Messages (`fd` 2) that cannot be written are dropped instead.
 void write_all(int fd, const char *data, std::size_t n);
+
+} // namespace clearsky::detail

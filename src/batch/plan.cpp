@@ -1,6 +1,7 @@
 #include "batch/plan.h"
 
 #include "batch/numbers.h"
+#include "record/geometry.h"
 #include "record/inputs.h"
 #include "record/pipeline.h"
 #include "record/results.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <optional>
+
+namespace clearsky::detail {
 
 namespace {
 
@@ -33,6 +36,18 @@ bool is_result_column(const std::string &name) {
     return name == status_name;
 }
 
+bool is_geometry_column(const std::string &name) {
+    for (const GeometryField &g : geometry_fields)
+        if (name == g.name) return true;
+    return false;
+}
+
+bool is_plane_column(const std::string &name) {
+    for (const GeometryField &g : plane_fields)
+        if (name == g.name) return true;
+    return false;
+}
+
 std::string quoted(const std::string &s) {
     return "\"" + s + "\"";
 }
@@ -48,17 +63,21 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     long column[SLOTS];
     std::fill(column, column + SLOTS, -1L);
     std::optional<float> set[SLOTS];
-    long time_column = -1;
+    long time_column = -1, tilt_column = -1, surface_azimuth_column = -1;
 
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string name(trim_blanks(header[c]));
-        if (is_result_column(name)) {
+        if (is_result_column(name) || (settings.replaced_column && name == replaced_name)) {
             error = "the input column " + quoted(name) + " has the name of a result column";
             return false;
         }
         long *slot = nullptr;
         if (name == "time") {
             slot = &time_column;
+        } else if (name == "tilt") {
+            slot = &tilt_column;
+        } else if (name == "surface_azimuth") {
+            slot = &surface_azimuth_column;
         } else if (const int i = field_index(name); i >= 0) {
             slot = &column[i];
         }
@@ -158,7 +177,9 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // The start-up of the console run that asks, with every record, the zenith angle or the
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
-    start_run(derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
+    plan.replaced_column = settings.replaced_column;
+    ModelState &ms = plan.start;
+    start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
               settings.altit, settings.zone, settings.un);
 
     // The values of every record: a cell of the row, or the same typed value in every row.
@@ -183,7 +204,48 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     std::sort(plan.inputs.begin(), plan.inputs.end(),
               [](const CellInput &a, const CellInput &b) { return a.column < b.column; });
 
-    plan.start = ms;
+    // The plane: the same for every row (an option), or a column of each row.
+    if (!settings.tilt.empty() && tilt_column >= 0) {
+        error = "both --tilt and a tilt column are given";
+        return false;
+    }
+    if (!settings.surface_azimuth.empty() && surface_azimuth_column >= 0) {
+        error = "both --surface-azimuth and a surface_azimuth column are given";
+        return false;
+    }
+    plan.plane = !settings.tilt.empty() || !settings.surface_azimuth.empty() || tilt_column >= 0 ||
+                 surface_azimuth_column >= 0;
+    plan.tilt = 0;
+    plan.surface_azimuth = 180;
+    if (!settings.tilt.empty() && !parse_float(settings.tilt, plan.tilt)) {
+        error = "--tilt: \"" + settings.tilt + "\" is not a number";
+        return false;
+    }
+    if (!settings.surface_azimuth.empty() &&
+        !parse_float(settings.surface_azimuth, plan.surface_azimuth)) {
+        error = "--surface-azimuth: \"" + settings.surface_azimuth + "\" is not a number";
+        return false;
+    }
+    if (plan.plane && tilt_column < 0 && surface_azimuth_column < 0) {
+        std::string reasons;
+        if (!plane_valid(plan.tilt, plan.surface_azimuth, reasons)) {
+            error = "the plane: " + reasons;
+            return false;
+        }
+    }
+    plan.tilt_column = tilt_column;
+    plan.surface_azimuth_column = surface_azimuth_column;
+    plan.sky = settings.transposition;
+    plan.geometry = settings.geometry;
+    for (const std::string &h : header) {
+        const std::string name(trim_blanks(h));
+        if ((plan.geometry && is_geometry_column(name)) || (plan.plane && is_plane_column(name))) {
+            error = "the input column " + quoted(name) + " has the name of an output column";
+            return false;
+        }
+    }
+
+    plan.derive_sun = derive_sun;
     plan.time_column = time_column;
     plan.columns = header.size();
     plan.zenith_column = column[Z] >= 0;
@@ -191,3 +253,5 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
     return true;
 }
+
+} // namespace clearsky::detail

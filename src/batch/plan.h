@@ -3,20 +3,27 @@
 // configuration, and every row is then evaluated as the console evaluates one record.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "derived/plane.h"
+#include "record/model_state.h"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
+namespace clearsky::detail {
+
 // Run-wide values given as options.
 struct Settings {
-    float latit = 45, longit = 0, altit = 0;         // site [deg, deg, km]
-    float zone = 0;                                  // time zone [h east of Greenwich]
-    bool utc = false;                                // clock times are universal time
-    float un;                                        // NO2 pathlength [atm-cm]
-    std::vector<std::pair<std::string, float>> sets; // --set NAME=VALUE, in the order given
+    float latit = 45, longit = 0, altit = 0;          // site [deg, deg, km]
+    float zone = 0;                                   // time zone [h east of Greenwich]
+    bool utc = false;                                 // clock times are universal time
+    float un;                                         // NO2 pathlength [atm-cm]
+    std::vector<std::pair<std::string, float>> sets;  // --set NAME=VALUE, in the order given
+    std::string tilt, surface_azimuth;                // --tilt, --surface-azimuth as typed
+    SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
+    bool geometry = false;                            // --geometry: the sun's geometry columns
+    bool replaced_column = false;                     // a column naming the replaced inputs
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -38,7 +45,20 @@ struct Plan {
     // converted to beta before each row is evaluated; 0: beta is given.
     double aod_wavelength = 0;
     const char *aod_name = nullptr; // "aod500" or "aod550"
+    bool derive_sun = false;        // the sun is derived from the date
+    bool geometry = false;          // the output has the geometry columns
+    // A tilted plane: the output then has the plane columns. Its tilt and surface azimuth
+    // [deg] are the same for every row, or read from the row's cells in these columns (-1:
+    // none).
+    bool plane = false;
+    float tilt = 0, surface_azimuth = 180;
+    long tilt_column = -1, surface_azimuth_column = -1;
+    SkyDiffuse sky = SkyDiffuse::isotropic;
+    bool replaced_column = false; // after the status, the inputs that a rule replaced
 };
+
+// The name of the column of the replaced inputs (--replaced).
+constexpr const char *replaced_name = "replaced";
 
 // The plan for a header row and the settings. On a usage error returns false with `error`
 // set to a one-line message; then no row may be evaluated.
@@ -47,3 +67,5 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
 
 // True when `name` is the name of a record field that a column or --set may give.
 bool is_record_field(const std::string &name);
+
+} // namespace clearsky::detail

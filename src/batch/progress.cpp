@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 namespace {
 void put(const char *text, std::size_t n) {
     if (write(2, text, n) < 0) {
@@ -41,3 +43,5 @@ void Progress::clear() {
     put("\r\x1b[K", 4);
     drawn_ = false;
 }
+
+} // namespace clearsky::detail

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace clearsky::detail {
+
 class Progress {
   public:
     // `shown` false makes every call do nothing; `total_bytes` is the size of the input.
@@ -24,3 +26,5 @@ class Progress {
     Clock::time_point start_;
     Clock::time_point last_;
 };
+
+} // namespace clearsky::detail

@@ -1,11 +1,13 @@
 // Broadband aerosol optical depth: the model's broadband beam normal irradiance compared with
 // the one the same atmosphere would let through without aerosol extinction.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 #include <cmath>
 
-void broadband() {
+namespace clearsky::detail {
+
+void broadband_aod(ModelState &ms) {
     const double enorm1 = ms.enorm1, enorm2 = ms.enorm2, ebn = ms.ebn;
     const double trana1 = ms.trana1, trana2 = ms.trana2, masa = ms.masa;
 
@@ -22,3 +24,5 @@ void broadband() {
     ms.taua = 9.99f;
     if (trana > 0.000000001) ms.taua = f32(-std::log(trana) / masa);
 }
+
+} // namespace clearsky::detail

@@ -1,10 +1,14 @@
 // Outputs derived from the band irradiances.
 #pragma once
 
+#include "record/model_state.h"
+
+namespace clearsky::detail {
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void broadband();   // broadband aerosol optical depth
-void illuminance(); // beam and diffuse horizontal illuminance
-void PAR();         // beam, diffuse and global horizontal PAR
+void broadband_aod(ModelState &ms);          // broadband aerosol optical depth
+void horizontal_illuminance(ModelState &ms); // beam and diffuse horizontal illuminance
+void horizontal_par(ModelState &ms);         // beam, diffuse and global horizontal PAR
 
 // ---- Formulas: each takes what it uses and returns its value unrounded ----
 // Defined here so that the procedures, which call them eight times each, can inline them.
@@ -20,3 +24,5 @@ inline double poly5(const double c[6], double x, double x2, double x3, double x4
 inline double rational3(const double c[6], double y, double y2, double y3) {
     return (c[0] + c[1] * y + c[2] * y2 + c[3] * y3) / (1 + c[4] * y + c[5] * y2);
 }
+
+} // namespace clearsky::detail

@@ -2,9 +2,11 @@
 // luminous efficacies [klux per W/m2], which depend on the air mass and on the turbidity bb
 // that gives the band-1 aerosol optical depth with the fixed exponent 1.3.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 #include <cmath>
+
+namespace clearsky::detail {
 
 static const double xa0c[6] = {0.21437,    0.021878,     -0.0037737,
                                0.00032857, -0.000020789, 0.00000067972};
@@ -17,7 +19,7 @@ static const double xc1c[6] = {-0.19312, 0.16898, -0.072244, 0.013549, -0.000925
 static const double xc2c[6] = {0.034794, -0.05233, 0.023064, -0.0046273, 0.0003151, -0.0000069504};
 static const double xc3c[6] = {-0.81119, 0.64533, -0.2673, 0.048401, -0.0032342, 0.000072347};
 
-void illuminance() {
+void horizontal_illuminance(ModelState &ms) {
     const double beta1 = ms.beta1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, am = ms.am;
     const double edir1 = ms.edir1, etot1 = ms.etot1;
 
@@ -71,3 +73,5 @@ void illuminance() {
     else
         ms.dlum = f32(dlum);
 }
+
+} // namespace clearsky::detail

@@ -2,7 +2,9 @@
 // band-1 irradiances and fitted conversion factors, which depend on the air mass and on the
 // turbidity bb of the illuminance step.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
+
+namespace clearsky::detail {
 
 static const double ya0c[6] = {0.90227, 0.29, 0.22928, -0.0046842, 0.35474, 0.19721};
 static const double ya1c[6] = {-0.10591, 0.15416, -0.048486, 0.0045932, -0.29044, 0.026267};
@@ -13,7 +15,7 @@ static const double yc1c[6] = {-0.089088, 0.089226, -0.021442, 0.0017054, -0.285
 static const double yc2c[6] = {-0.05342, -0.0034387, 0.0050661, -0.00062569, -0.32663, 0.029382};
 static const double yc3c[6] = {-0.17797, 0.13134, -0.030129, 0.0023343, -0.28211, 0.023712};
 
-void PAR() {
+void horizontal_par(ModelState &ms) {
     const double am = ms.am, bb = ms.bb, bb2 = ms.bb2;
     const double edir1 = ms.edir1, etot1 = ms.etot1;
 
@@ -58,3 +60,5 @@ void PAR() {
     else
         ms.dpar = f32(dpar);
 }
+
+} // namespace clearsky::detail

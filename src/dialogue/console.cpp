@@ -1,6 +1,6 @@
 #include "dialogue/console.h"
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
 #include <cerrno>
 #include <clocale>
@@ -10,6 +10,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
+
+namespace clearsky::detail {
 
 FILE *con_in = stdin;
 FILE *con_out = stdout;
@@ -216,9 +218,9 @@ const FieldName field_names[] = {
     {&ModelState::w, "w"},           {&ModelState::p, "p"},           {&ModelState::rog, "rog"},
 };
 
-const char *name_of(const float &field) {
+const char *name_of(float ModelState::*field) {
     for (const FieldName &f : field_names)
-        if (&(ms.*f.field) == &field) return f.name;
+        if (f.field == field) return f.name;
     return "an answer";
 }
 
@@ -284,9 +286,8 @@ bool found_text(FILE *in, const ReadStart &start, char *dst) {
     std::exit(1);
 }
 
-} // namespace
-
-void ask(const char *text, float &field) {
+// Asks for `field`; `member`, when not null, is the record's member it is, for the message.
+void ask_into(const char *text, float &field, float ModelState::*member) {
     put_text(text);
     const ReadStart start = read_start(con_in);
     errno = 0;
@@ -305,8 +306,18 @@ void ask(const char *text, float &field) {
         std::fprintf(con_err,
                      "clearsky: %s: \"%s\" is not a number; %s and the values asked after it "
                      "keep the values they had\n",
-                     name_of(field), found, name_of(field));
+                     name_of(member), found, name_of(member));
     }
+}
+
+} // namespace
+
+void ask(const char *text, float &field) {
+    ask_into(text, field, nullptr);
+}
+
+void ask(const char *text, ModelState &ms, float ModelState::*field) {
+    ask_into(text, ms.*field, field);
 }
 
 int ask_yes_no(const char *question) {
@@ -319,3 +330,5 @@ int ask_yes_no(const char *question) {
     c = std::getc(con_in);
     return (c == 'y' || c == 'Y') ? 1 : 0;
 }
+
+} // namespace clearsky::detail

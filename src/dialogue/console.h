@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "record/model_state.h"
+
+namespace clearsky::detail {
+
 extern FILE *con_in;  // the operator's answers
 extern FILE *con_out; // the console transcript
 extern FILE *con_err; // messages about the answers (standard error); none when null
@@ -46,6 +50,12 @@ int read_number(FILE *in, float &field);
 // exit status 1.
 void ask(const char *text, float &field);
 
+// The same for the field `field` of the record `ms`, which the message about an answer that is
+// not a number names as the manual page names it.
+void ask(const char *text, ModelState &ms, float ModelState::*field);
+
 // Writes `question`, passes over the rest of the current input line, and reads one
 // character: 1 for "y" or "Y", 0 for anything else and for the end of the input.
 int ask_yes_no(const char *question);
+
+} // namespace clearsky::detail

@@ -2,10 +2,12 @@
 // every value is asked at the console.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
-#include "dialogue/std_descriptors.h"
+#include "record/std_descriptors.h"
 
 #include <cerrno>
 #include <csignal>
+
+using namespace clearsky::detail;
 
 int main() {
     const unsigned closed = open_standard_descriptors();

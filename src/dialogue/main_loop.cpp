@@ -1,17 +1,19 @@
 // The run: start-up dialogue, the record loop, and the end of the run. Each record runs the
 // steps of record/pipeline.h; the loop asks a rejected record again and reports the rest.
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 #include "dialogue/program.h"
 #include "record/format.h"
+#include "record/model_state.h"
 #include "record/pipeline.h"
 #include "record/record_steps.h"
 #include "record/results.h"
+#include "record/run_limits.h"
 #include "site/site.h"
 
+namespace clearsky::detail {
 
 // The rejection messages of the record in `ms`, once the record test has set flag2.
-static void print_rejection() {
+static void print_rejection(const ModelState &ms) {
     char text[256];
     for (const RejectionLine &l : rejection_lines) {
         if (!printed(l, ms)) continue;
@@ -20,28 +22,28 @@ static void print_rejection() {
     }
 }
 
-void record_test() {
-    record_check();
-    print_rejection();
+void record_test(ModelState &ms) {
+    record_check(ms);
+    print_rejection(ms);
 }
 
-int clearsky_main() {
+int clearsky_main(ModelState &ms) {
     // The site stands for the whole run when the configuration does not ask for it.
     ms.altit = 0;
     ms.latit = 45;
     ms.longit = 0;
-    read_parms();
-    chek1();
-    calc_press();
+    ask_run_config(ms);
+    run_config_limits(ms);
+    startup_pressure(ms);
     ms.flag = ask_yes_no("Continuar?(y/n): ");
 
     while (ms.flag == 1) {
         do {
             con_reads = 0;
             con_unread = 0;
-            read2();
-            record_accept();
-            print_rejection();
+            ask_record(ms);
+            record_accept(ms);
+            print_rejection(ms);
         } while (ms.flag2 == 1 && con_reads > 0);
         // A rejected record none of whose answers could be read (end of the input, or text
         // that is not a number) would be rejected again for ever: end the run instead.
@@ -49,13 +51,13 @@ int clearsky_main() {
 
         // Defaults, pressure, time and sun, zenith check, geometry and model; a zenith angle
         // outside 0 to 90 deg is not modelled.
-        if (record_evaluate() != RecordOutcome::ok) {
+        if (record_evaluate(ms) != RecordOutcome::ok) {
             put_text("Error En z\n");
         } else {
             char line[128];
             render(line, zenith_line, ms.z);
             put_text(line);
-            writefile();
+            write_report(ms);
         }
         ms.flag = ask_yes_no("Continue?(y/n): ");
     }
@@ -64,3 +66,10 @@ int clearsky_main() {
     std::fflush(con_out);
     return 0;
 }
+
+int clearsky_main() {
+    ModelState ms;
+    return clearsky_main(ms);
+}
+
+} // namespace clearsky::detail

@@ -3,29 +3,15 @@
 // the row does not use the field's standard text. A combination of switches that matches no
 // row asks nothing.
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 #include "record/inputs.h"
+#include "record/model_state.h"
+
+namespace clearsky::detail {
 
 namespace {
 
-using Field = float ModelState::*;
-
-constexpr Field Z = &ModelState::z;
-constexpr Field YEAR = &ModelState::year;
-constexpr Field MONTH = &ModelState::month;
-constexpr Field DAY = &ModelState::day;
-constexpr Field HOUR = &ModelState::hour;
-constexpr Field UO = &ModelState::uo;
-constexpr Field BETA = &ModelState::beta;
-constexpr Field ALFA1 = &ModelState::alfa1;
-constexpr Field ALFA2 = &ModelState::alfa2;
-constexpr Field PI01 = &ModelState::pi01;
-constexpr Field PI02 = &ModelState::pi02;
-constexpr Field T = &ModelState::t;
-constexpr Field RH = &ModelState::rh;
-constexpr Field W = &ModelState::w;
-constexpr Field P = &ModelState::p;
-constexpr Field ROG = &ModelState::rog;
+// The fields by their index in the list of record inputs.
+using namespace record_input;
 
 // Texts that some rows use instead of the standard ones. They differ from the standard texts
 // in small ways (a blank, a letter's case, a word), each on purpose.
@@ -54,7 +40,7 @@ const char P_NAMED[] = "Station Pressure(p) [mb or hpa]: ";
 enum class Press { Zero, One, AtLeastOne };
 
 struct Ask {
-    Field field = nullptr;
+    int field = -1;             // index of the record input; -1: none
     const char *text = nullptr; // nullptr: the field's standard text
 };
 
@@ -121,27 +107,23 @@ bool press_matches(Press rule, float ipress) {
     return false;
 }
 
-bool row_matches(const Row &row) {
+bool row_matches(const ModelState &ms, const Row &row) {
     return ms.idata == row.idata && ms.iwater == row.iwater &&
            press_matches(row.ipress, ms.ipress) && ms.iaer == row.iaer && ms.ialbdo == row.ialbdo;
 }
 
-// The standard prompt text of each field, from the table of record inputs.
-const char *standard_text(Field field) {
-    for (const InputField &f : input_fields)
-        if (f.field == field) return f.prompt;
-    return "";
-}
-
 } // namespace
 
-void read2() {
+void ask_record(ModelState &ms) {
     for (const Row &row : rows) {
-        if (!row_matches(row)) continue;
+        if (!row_matches(ms, row)) continue;
         for (const Ask &a : row.asks) {
-            if (a.field == nullptr) break;
-            ask(a.text != nullptr ? a.text : standard_text(a.field), ms.*a.field);
+            if (a.field < 0) break;
+            const InputField &f = input_fields[a.field];
+            ask(a.text != nullptr ? a.text : f.prompt, ms, f.field);
         }
         return;
     }
 }
+
+} // namespace clearsky::detail

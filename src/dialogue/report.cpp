@@ -1,9 +1,9 @@
 // The report of one record: ten result lines on the console, and the same lines with a time
 // stamp and a credit block appended to the results file.
 #include "dialogue/console.h"
-#include "dialogue/model_state.h"
 #include "dialogue/program.h"
 #include "record/format.h"
+#include "record/model_state.h"
 #include "record/results.h"
 
 #include <cerrno>
@@ -14,6 +14,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace clearsky::detail {
 
 // Credit texts of the block, fixed when the program is built.
 #ifndef CLEARSKY_CREDIT_ORG
@@ -175,7 +177,7 @@ static const char *local_time_text(std::time_t now) {
     return text;
 }
 
-void writefile() {
+void write_report(ModelState &ms) {
     const std::time_t now = std::time(nullptr);
     // Without O_NONBLOCK a FIFO without a reader would hold the program in open(). The file is
     // the program's own, in the working directory, under a name the user never gave: a
@@ -212,3 +214,5 @@ void writefile() {
                                   : std::strerror(err));
     }
 }
+
+} // namespace clearsky::detail

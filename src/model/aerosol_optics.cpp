@@ -2,14 +2,16 @@
 // which each band's aerosol extinction is evaluated, the aerosol beam and scattering
 // transmittances, the aerosol factors of the diffuse components, and the optical depth at
 // 550 nm.
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 // Band 2 takes the record's turbidity coefficient; band 1 the one whose Angstrom law
 // beta1 * lambda^-alfa1 meets the band-2 law at the band limit 0.7 um.
-void band_turbidity() {
+void band_turbidity(ModelState &ms) {
     const double beta = ms.beta, alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.beta2 = f32(beta);
     ms.beta1 = f32(beta);
@@ -18,7 +20,7 @@ void band_turbidity() {
     if (std::fabs(difal) > 0.001) ms.beta1 = f32(beta * std::pow(0.7, difal));
 }
 
-void coeff_of_alpha() {
+void wavelength_fit_coefficients(ModelState &ms) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.alfa12 = f32(alfa1 * alfa1);
     ms.alfa22 = f32(alfa2 * alfa2);
@@ -55,7 +57,7 @@ void coeff_of_alpha() {
 // Aerosol mass turbidities along the beam and each band's effective wavelength [um], a fit
 // of ln(1 + mass turbidity). The band-2 denominator (linear in alm2) can reach zero for
 // exponents below about 2.08 at large turbidities; it is left unguarded.
-void aerosol_wavelengths() {
+void aerosol_wavelengths(ModelState &ms) {
     const double masa = ms.masa, beta1 = ms.beta1, beta2 = ms.beta2;
     // Fit coefficients, index 1 for band 1 and 2 for band 2.
     const double al0[3] = {0, ms.al0[1], ms.al0[2]}, al1[3] = {0, ms.al1[1], ms.al1[2]};
@@ -105,7 +107,7 @@ double aerosol_diffuse_factor(double betama) {
     return 4.7488 - 0.84236 * betama;
 }
 
-void aerosol_albedos_trans_2bands() {
+void aerosol_transmittances(ModelState &ms) {
     const double beta = ms.beta, masa = ms.masa, betama = ms.betama;
     const double betam1 = ms.betam1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, pi01 = ms.pi01;
     const double betam2 = ms.betam2, wvlth2 = ms.wvlth[2], alfa2 = ms.alfa2, pi02 = ms.pi02;
@@ -134,7 +136,9 @@ void aerosol_albedos_trans_2bands() {
 }
 
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.
-void optical_depth_550() {
+void optical_depth_550(ModelState &ms) {
     const double beta = ms.beta, alfa2 = ms.alfa2;
     ms.tau550 = f32(beta / std::pow(0.55, alfa2));
 }
+
+} // namespace clearsky::detail

@@ -1,9 +1,11 @@
 // Relative optical air masses of the record's zenith angle and the squares that the rational
 // transmittance fits use.
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
 #include <cmath>
+
+namespace clearsky::detail {
 
 // m = 1 / (cos z + a * z^b / (c - z)^d), z in degrees. Every c exceeds 90, so the base c - z
 // stays positive for an admitted zenith angle. Near the zenith the formulas dip just below 1;
@@ -14,7 +16,7 @@ double air_mass(double z, double zcos, double a, double b, double c, double d) {
     return m;
 }
 
-void volmek() {
+void air_masses(ModelState &ms) {
     const double z = ms.z, zcos = ms.zcos, pp0 = ms.pp0;
     const double uo = ms.uo, un = ms.un, w = ms.w;
 
@@ -34,3 +36,5 @@ void volmek() {
     ms.w2 = f32(w * w);
     ms.am2 = f32(am * am);
 }
+
+} // namespace clearsky::detail

@@ -1,10 +1,12 @@
 // Rayleigh, mixed-gas, ozone, nitrogen-dioxide and water-vapour transmittances of the two
 // bands (below and above 0.7 um), along the beam and, for NO2 and water vapour, at the
 // diffuse air mass amd. Each is a rational fit of an air mass and an absorber amount.
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
-void trans_band1() {
+namespace clearsky::detail {
+
+void gas_transmittances_band1(ModelState &ms) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double maso = ms.maso, maso2 = ms.maso2;
@@ -48,7 +50,7 @@ void trans_band1() {
     ms.twp1 = f32((1 + v1 * amd) / (1 + v2 * amd));
 }
 
-void trans_band2() {
+void gas_transmittances_band2(ModelState &ms) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double w = ms.w, w2 = ms.w2;
@@ -76,3 +78,5 @@ void trans_band2() {
         ms.twp2 = f32((1 + q1 * amd + q2 * amd2) / (1 + q3 * amd + q4 * amd2));
     }
 }
+
+} // namespace clearsky::detail

@@ -2,57 +2,59 @@
 // broadband totals, and the driver that runs the whole model for one record. Irradiances are
 // in W/m2.
 #include "derived/derived.h"
-#include "dialogue/model_state.h"
 #include "model/model.h"
+#include "record/model_state.h"
 
 #include <cmath>
 
-// Band 1 (below 0.7 um) over a non-reflecting ground.
-void band1() {
-    const double en0 = ms.en0, F1 = ms.F1, zcos = ms.zcos;
-    const double trano1 = ms.trano1, trang1 = ms.trang1, tnp1 = ms.tnp1, twp1 = ms.twp1;
-    const double trann1 = ms.trann1, tranw1 = ms.tranw1, tranr1 = ms.tranr1;
-    const double trana1 = ms.trana1, ta125 = ms.ta125, tad125 = ms.tad125;
-    const double br1 = ms.br1, ba = ms.ba, ratio = ms.ratio;
+namespace clearsky::detail {
 
-    ms.esc1 = f32(en0 * F1);
-    const double esc1 = ms.esc1;
-    ms.ehor1 = f32(esc1 * zcos);
-    ms.tran1 = f32(trano1 * trang1);
-    ms.tranp1 = f32(tnp1 * twp1);
-    const double ehor1 = ms.ehor1, tran1 = ms.tran1, tranp1 = ms.tranp1;
+// The record's fields of one band: what the band's irradiance reads and where it stores.
+struct BandFields {
+    using F = float ModelState::*;
+    F share;                                       // F1 or F2
+    F trano, trang, tnp, twp, trann, tranw, tranr; // gas and Rayleigh transmittances
+    F trana, ta25, tad25, br;                      // aerosol factors, Rayleigh forward share
+    F esc, ehor, tran, tranp, enorm, edifr, edifa; // results
+    F edif0, edir;
+};
 
-    ms.enorm1 = f32(tran1 * trann1 * tranw1 * tranr1 * trana1 * esc1);
-    ms.edifr1 = f32(br1 * tran1 * tranp1 * (1 - tranr1) * ta125 * ehor1);
-    ms.edifa1 = f32(ba * tranp1 * tad125 * tran1 * (tranr1 * ratio) * ehor1);
-    const double enorm1 = ms.enorm1, edifr1 = ms.edifr1, edifa1 = ms.edifa1;
+using M = ModelState;
+constexpr BandFields kBand1 = {
+    &M::F1,     &M::trano1, &M::trang1, &M::tnp1,   &M::twp1,   &M::trann1, &M::tranw1,
+    &M::tranr1, &M::trana1, &M::ta125,  &M::tad125, &M::br1,    &M::esc1,   &M::ehor1,
+    &M::tran1,  &M::tranp1, &M::enorm1, &M::edifr1, &M::edifa1, &M::edif10, &M::edir1};
+constexpr BandFields kBand2 = {
+    &M::F2,     &M::trano2, &M::trang2, &M::tnp2,   &M::twp2,   &M::trann2, &M::tranw2,
+    &M::tranr2, &M::trana2, &M::ta225,  &M::tad225, &M::br2,    &M::esc2,   &M::ehor2,
+    &M::tran2,  &M::tranp2, &M::enorm2, &M::edifr2, &M::edifa2, &M::edif20, &M::edir2};
 
-    ms.edif10 = f32(edifr1 + edifa1);
-    ms.edir1 = f32(enorm1 * zcos);
-}
+// Beam normal, beam horizontal and diffuse horizontal irradiance of one band (below 0.7 um:
+// kBand1, above: kBand2) over a non-reflecting ground: the band's share of the extraterrestrial
+// irradiance through the gas, Rayleigh and aerosol transmittances, the diffuse as Rayleigh and
+// aerosol scattering of it.
+// Inlined at both calls, so that the fields are constant offsets as in a procedure per band.
+[[gnu::always_inline]] static inline void band_irradiance(ModelState &ms, const BandFields &b) {
+    const double en0 = ms.en0, share = ms.*b.share, zcos = ms.zcos;
+    const double trano = ms.*b.trano, trang = ms.*b.trang, tnp = ms.*b.tnp, twp = ms.*b.twp;
+    const double trann = ms.*b.trann, tranw = ms.*b.tranw, tranr = ms.*b.tranr;
+    const double trana = ms.*b.trana, ta25 = ms.*b.ta25, tad25 = ms.*b.tad25;
+    const double br = ms.*b.br, ba = ms.ba, ratio = ms.ratio;
 
-// Band 2 (above 0.7 um), the same steps with the band-2 fields.
-void band2() {
-    const double en0 = ms.en0, F2 = ms.F2, zcos = ms.zcos;
-    const double trano2 = ms.trano2, trang2 = ms.trang2, tnp2 = ms.tnp2, twp2 = ms.twp2;
-    const double trann2 = ms.trann2, tranw2 = ms.tranw2, tranr2 = ms.tranr2;
-    const double trana2 = ms.trana2, ta225 = ms.ta225, tad225 = ms.tad225;
-    const double br2 = ms.br2, ba = ms.ba, ratio = ms.ratio;
+    ms.*b.esc = f32(en0 * share);
+    const double esc = ms.*b.esc;
+    ms.*b.ehor = f32(esc * zcos);
+    ms.*b.tran = f32(trano * trang);
+    ms.*b.tranp = f32(tnp * twp);
+    const double ehor = ms.*b.ehor, tran = ms.*b.tran, tranp = ms.*b.tranp;
 
-    ms.esc2 = f32(en0 * F2);
-    const double esc2 = ms.esc2;
-    ms.ehor2 = f32(esc2 * zcos);
-    ms.tran2 = f32(trano2 * trang2);
-    ms.tranp2 = f32(tnp2 * twp2);
-    const double ehor2 = ms.ehor2, tran2 = ms.tran2, tranp2 = ms.tranp2;
+    ms.*b.enorm = f32(tran * trann * tranw * tranr * trana * esc);
+    ms.*b.edifr = f32(br * tran * tranp * (1 - tranr) * ta25 * ehor);
+    ms.*b.edifa = f32(ba * tranp * tad25 * tran * (tranr * ratio) * ehor);
+    const double enorm = ms.*b.enorm, edifr = ms.*b.edifr, edifa = ms.*b.edifa;
 
-    ms.enorm2 = f32(tran2 * trann2 * tranw2 * tranr2 * trana2 * esc2);
-    ms.edifr2 = f32(br2 * tran2 * tranp2 * (1 - tranr2) * ta225 * ehor2);
-    ms.edifa2 = f32(ba * tranp2 * tad225 * tran2 * (tranr2 * ratio) * ehor2);
-    const double enorm2 = ms.enorm2, edifr2 = ms.edifr2, edifa2 = ms.edifa2;
-
-    ms.edif20 = f32(edifr2 + edifa2);
-    ms.edir2 = f32(enorm2 * zcos);
+    ms.*b.edif0 = f32(edifr + edifa);
+    ms.*b.edir = f32(enorm * zcos);
 }
 
 // Aerosol forward-scattering factor of both bands: 1 in a clean atmosphere.
@@ -113,17 +115,17 @@ GroundSkyReflection ground_sky_reflection(double rsky, double rog, double edir, 
     return g;
 }
 
-void tarsilv2() {
+void run_model(ModelState &ms) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
     ms.amd2 = f32(amd * amd);
-    band_turbidity();
-    volmek();
-    trans_band1();
-    trans_band2();
-    coeff_of_alpha();
-    aerosol_wavelengths();
+    band_turbidity(ms);
+    air_masses(ms);
+    gas_transmittances_band1(ms);
+    gas_transmittances_band2(ms);
+    wavelength_fit_coefficients(ms);
+    aerosol_wavelengths(ms);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
@@ -131,8 +133,8 @@ void tarsilv2() {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
-    aerosol_albedos_trans_2bands();
-    optical_depth_550();
+    aerosol_transmittances(ms);
+    optical_depth_550(ms);
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
@@ -147,8 +149,8 @@ void tarsilv2() {
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
 
-    band1();
-    band2();
+    band_irradiance(ms, kBand1);
+    band_irradiance(ms, kBand2);
 
     // Ground-sky reflection of each band.
     const GroundSkyReflection g1 = ground_sky_reflection(ms.rsky1, rog, ms.edir1, ms.edif10);
@@ -170,7 +172,9 @@ void tarsilv2() {
     ms.Dif = f32(edif1 + edif2);
     ms.Glo = f32(etot1 + etot2);
 
-    broadband();
-    illuminance();
-    PAR();
+    broadband_aod(ms);
+    horizontal_illuminance(ms);
+    horizontal_par(ms);
 }
+
+} // namespace clearsky::detail

@@ -1,18 +1,20 @@
 // The two-band transmittance model of the cloudless atmosphere.
 #pragma once
 
+#include "record/model_state.h"
+
+namespace clearsky::detail {
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void volmek();                       // optical air masses
-void trans_band1();                  // gas and Rayleigh transmittances below 0.7 um
-void trans_band2();                  // gas and Rayleigh transmittances above 0.7 um
-void band_turbidity();               // beta1, beta2 and difal of the two bands
-void coeff_of_alpha();               // coefficients of the effective-wavelength fits
-void aerosol_wavelengths();          // mass turbidities and effective wavelengths
-void aerosol_albedos_trans_2bands(); // aerosol transmittances and diffuse factors
-void optical_depth_550();            // aerosol optical depth at 550 nm
-void band1();                        // beam and diffuse irradiance below 0.7 um
-void band2();                        // beam and diffuse irradiance above 0.7 um
-void tarsilv2();                     // the whole model for the current record
+void air_masses(ModelState &ms);                  // optical air masses (formerly volmek)
+void gas_transmittances_band1(ModelState &ms);    // gas and Rayleigh transmittances below 0.7 um
+void gas_transmittances_band2(ModelState &ms);    // gas and Rayleigh transmittances above 0.7 um
+void band_turbidity(ModelState &ms);              // beta1, beta2 and difal of the two bands
+void wavelength_fit_coefficients(ModelState &ms); // coefficients of the effective-wavelength fits
+void aerosol_wavelengths(ModelState &ms);         // mass turbidities and effective wavelengths
+void aerosol_transmittances(ModelState &ms);      // aerosol transmittances and diffuse factors
+void optical_depth_550(ModelState &ms);           // aerosol optical depth at 550 nm
+void run_model(ModelState &ms);                   // the whole model (formerly tarsilv2)
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 // A result returned as double is one formula's value, rounded where the procedure stores it.
@@ -65,3 +67,5 @@ struct GroundSkyReflection {
 // From the band's sky albedo rsky, the ground albedo rog, and the beam horizontal edir and
 // diffuse horizontal edif0 [W/m2] over a non-reflecting ground.
 GroundSkyReflection ground_sky_reflection(double rsky, double rog, double edir, double edif0);
+
+} // namespace clearsky::detail

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace clearsky::detail {
+
 // Writes the decimal digits of `v` at `dst`; returns their number.
 static std::size_t put_digits(char *dst, std::uint64_t v) {
     char tmp[20];
@@ -97,3 +99,5 @@ std::size_t render(char *dst, const char *fmt, float a, float b) {
     std::memcpy(dst + n, s, rest + 1);
     return n + rest;
 }
+
+} // namespace clearsky::detail

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace clearsky::detail {
+
 // Writes `v` as "%f" shows it (fixed point, six decimals) followed by a NUL; returns the length.
 // `dst` must hold 64 bytes.
 std::size_t format_f(char *dst, float v);
@@ -12,3 +14,5 @@ std::size_t format_f(char *dst, float v);
 // `b`, each shown as "%f" shows it (fixed point, six decimals). Returns the length written;
 // `dst` must hold the format text plus 64 bytes per value.
 std::size_t render(char *dst, const char *fmt, float a, float b = 0);
+
+} // namespace clearsky::detail

@@ -1,15 +1,18 @@
 #include "record/pipeline.h"
 
-#include "dialogue/model_state.h"
 #include "model/model.h"
 #include "record/format.h"
+#include "record/model_state.h"
 #include "record/record_steps.h"
+#include "record/run_limits.h"
 #include "site/site.h"
 
 #include <string_view>
 
-void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float longit, float altit,
-               float zone, float un) {
+namespace clearsky::detail {
+
+void start_run(ModelState &ms, bool derive_sun, bool derive_water, bool utc, float latit,
+               float longit, float altit, float zone, float un) {
     ms = ModelState{};
     ms.idata = derive_sun ? 1 : 0;
     ms.jhour = utc ? 1 : 0;
@@ -22,36 +25,36 @@ void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float 
     ms.iaer = 0;
     ms.ialbdo = 0;
     ms.un = un;
-    chek1();
-    calc_press();
+    run_config_limits(ms);
+    startup_pressure(ms);
 }
 
-void record_accept() {
-    temperature_step();
-    calc_precip_water();
-    record_check();
+void record_accept(ModelState &ms) {
+    temperature_step(ms);
+    water_from_humidity(ms);
+    record_check(ms);
 }
 
-RecordOutcome record_evaluate() {
-    per_record_defaults();
-    eval_press();
-    conv2univ_time();
-    const RecordOutcome outcome = zenith_check();
+RecordOutcome record_evaluate(ModelState &ms) {
+    per_record_defaults(ms);
+    record_pressure(ms);
+    universal_time_and_sun(ms);
+    const RecordOutcome outcome = zenith_check(ms);
     if (outcome != RecordOutcome::ok) return outcome;
-    record_geometry();
-    tarsilv2();
+    record_geometry(ms);
+    run_model(ms);
     return RecordOutcome::ok;
 }
 
-RecordOutcome run_record() {
-    record_accept();
+RecordOutcome run_record(ModelState &ms) {
+    record_accept(ms);
     if (ms.flag2 == 1) return RecordOutcome::rejected;
-    return record_evaluate();
+    return record_evaluate(ms);
 }
 
 // Outside 0 to 90 deg (both included) the record is not modelled; the range is written as
 // the condition for the model to run, which a zenith angle that is not a number never meets.
-RecordOutcome zenith_check() {
+RecordOutcome zenith_check(ModelState &ms) {
     if (ms.z >= 0 && ms.z <= 90) return RecordOutcome::ok;
     if (ms.z > 90) return RecordOutcome::sun_below_horizon;
     return RecordOutcome::zenith_out_of_range;
@@ -71,7 +74,7 @@ const char *outcome_text(RecordOutcome outcome) {
     return "";
 }
 
-void append_rejection_reasons(std::string &out) {
+void append_rejection_reasons(const ModelState &ms, std::string &out) {
     bool first = true;
     for (const RejectionLine &l : rejection_lines) {
         if (!l.rejects || !printed(l, ms)) continue;
@@ -87,3 +90,5 @@ void append_rejection_reasons(std::string &out) {
         out.append(w.substr(at + 2));
     }
 }
+
+} // namespace clearsky::detail

@@ -3,7 +3,11 @@
 // is evaluated the same way whoever asks.
 #pragma once
 
+#include "record/model_state.h"
+
 #include <string>
+
+namespace clearsky::detail {
 
 enum class RecordOutcome {
     ok,                  // modelled: the results are in `ms`
@@ -18,23 +22,23 @@ enum class RecordOutcome {
 // `ms` as the console leaves it after start-up with these switches, the site (latitude and
 // longitude [deg], elevation [km], time zone [h east], or universal time with `utc`) and the
 // NO2 column `un` [atm-cm] typed, brought into range and the start-up pressure estimated.
-void start_run(bool derive_sun, bool derive_water, bool utc, float latit, float longit, float altit,
-               float zone, float un);
+void start_run(ModelState &ms, bool derive_sun, bool derive_water, bool utc, float latit,
+               float longit, float altit, float zone, float un);
 
 // The first steps, up to the record test: the temperature step, the precipitable water from
 // t and rh (when the run derives it) and the record test, which sets flag2.
-void record_accept();
+void record_accept(ModelState &ms);
 
 // The steps of an accepted record: the silent defaults, the station pressure, the universal
 // time and the sun's position (when the run derives it), the zenith check, then, for a
 // zenith angle inside 0 to 90 deg, the record's geometry and the model.
-RecordOutcome record_evaluate();
+RecordOutcome record_evaluate(ModelState &ms);
 
 // Both, in order. A rejected record is left in `ms` as the record test saw it.
-RecordOutcome run_record();
+RecordOutcome run_record(ModelState &ms);
 
 // The zenith check of the record's zenith angle z [deg].
-RecordOutcome zenith_check();
+RecordOutcome zenith_check(ModelState &ms);
 
 // The status of a record with this outcome as the table program words it: "ok", "rejected"
 // (followed there by ": " and the causes), "sun below horizon", "zenith out of range".
@@ -42,4 +46,6 @@ const char *outcome_text(RecordOutcome outcome);
 
 // Appends the causes of the rejected record in `ms` (its printed lines that reject) in words,
 // separated by "; ", as the table program's status gives them.
-void append_rejection_reasons(std::string &out);
+void append_rejection_reasons(const ModelState &ms, std::string &out);
+
+} // namespace clearsky::detail

@@ -2,13 +2,17 @@
 // record test, the silent defaults and the record's geometry.
 #include "record/record_steps.h"
 
-#include "dialogue/model_state.h"
+#include "record/inputs.h"
+#include "record/replaced.h"
+#include "record/run_limits.h"
 
 #include <cmath>
 
+namespace clearsky::detail {
+
 // Air temperature used by the record and its absolute value [K]. Only a run that derives the
 // water vapour types the temperature; every other run uses the default 15 degC.
-void temperature_step() {
+void temperature_step(ModelState &ms) {
     if (ms.iwater != 1) ms.t = ms.td;
     ms.tabs = f32(static_cast<double>(ms.t) + 273.15);
 }
@@ -17,11 +21,12 @@ namespace {
 
 using Field = float ModelState::*;
 
-constexpr Field BETA = &ModelState::beta;
+// The record inputs that the lines show, from the list of inputs, and the water switch.
+constexpr Field BETA = input_fields[record_input::BETA].field;
+constexpr Field RH = input_fields[record_input::RH].field;
+constexpr Field T = input_fields[record_input::T].field;
+constexpr Field W = input_fields[record_input::W].field;
 constexpr Field IWATER = &ModelState::iwater;
-constexpr Field RH = &ModelState::rh;
-constexpr Field T = &ModelState::t;
-constexpr Field W = &ModelState::w;
 
 constexpr bool REJECTS = true;
 constexpr bool REPORTS = false; // printed only beside a line that rejects
@@ -70,7 +75,7 @@ bool printed(const RejectionLine &line, const ModelState &m) {
     return m.flag2 == 1 && line.holds(m);
 }
 
-void record_check() {
+void record_check(ModelState &ms) {
     ms.flag2 = rejected(ms) ? 1 : 0;
 }
 
@@ -78,24 +83,27 @@ void record_check() {
 // compared as the double it is written as, so a typed 0.6 (0.60000002 in single precision)
 // lies above 0.6 and is replaced. Each range is tested as the condition for a value to stay,
 // so a value that is not a number is replaced too, by the field's default.
-void per_record_defaults() {
-    if (!(ms.uo >= 0 && ms.uo <= 0.6)) ms.uo = ms.uod;
-    if (!(ms.un >= 0 && ms.un <= 0.1)) ms.un = ms.und;
-    if (ms.idata == 1 && !(ms.year >= 0)) ms.year = ms.yeard;
-    if (!(ms.p <= 1100)) ms.p = ms.p0;
-    if (ms.iaer == 0) aerosol_limits();
-    if (ms.beta > 1.1) ms.beta = 1.1; // a beta that is not a number never gets here
+void per_record_defaults(ModelState &ms) {
+    using namespace record_input;
+    if (!(ms.uo >= 0 && ms.uo <= 0.6)) replace_input(ms, ms.uo, ms.uod, UO);
+    if (!(ms.un >= 0 && ms.un <= 0.1)) replace_input(ms, ms.un, ms.und, replaced_input::UN);
+    if (ms.idata == 1 && !(ms.year >= 0)) replace_input(ms, ms.year, ms.yeard, YEAR);
+    if (!(ms.p <= 1100)) replace_input(ms, ms.p, ms.p0, P);
+    if (ms.iaer == 0) aerosol_limits(ms);
+    if (ms.beta > 1.1) replace_input(ms, ms.beta, 1.1, record_input::BETA); // NaN never here
     // A ground albedo typed with the record gets the start-up albedo rules too: above 1 the
     // ground-sky reflection of the model would divide by zero or change sign.
-    ground_albedo_limits();
+    ground_albedo_limits(ms);
 }
 
 // Per-record quantities of the model: extraterrestrial irradiance at the day's sun-earth
 // distance [W/m2], zenith angle [rad] and its cosine, relative pressure.
-void record_geometry() {
+void record_geometry(ModelState &ms) {
     ms.en0 = f32(static_cast<double>(ms.en0d) /
                  (static_cast<double>(ms.radius) * static_cast<double>(ms.radius)));
     ms.zr = f32(static_cast<double>(ms.z) * static_cast<double>(ms.degrad));
     ms.zcos = f32(std::cos(static_cast<double>(ms.zr)));
     ms.pp0 = f32(static_cast<double>(ms.p) / static_cast<double>(ms.p0));
 }
+
+} // namespace clearsky::detail

@@ -2,11 +2,13 @@
 // order is that of record/pipeline.h, which runs them.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 
-void temperature_step();    // t (default 15 degC unless typed) and tabs [K]
-void per_record_defaults(); // silent defaults and limits of an accepted record
-void record_geometry();     // en0, zr, zcos and pp0 of a record inside 0 to 90 degrees
+namespace clearsky::detail {
+
+void temperature_step(ModelState &ms);    // t (default 15 degC unless typed) and tabs [K]
+void per_record_defaults(ModelState &ms); // silent defaults and limits of an accepted record
+void record_geometry(ModelState &ms); // en0, zr, zcos and pp0 of a record inside 0 to 90 degrees
 
 // One line of the record test, in the order printed: the condition under which it is printed
 // (over the record as it stands after the temperature step and the water), whether that
@@ -34,4 +36,6 @@ bool rejected(const ModelState &m);
 bool printed(const RejectionLine &line, const ModelState &m);
 
 // The record test without its output: flag2 = 1 when the record in `ms` is rejected, else 0.
-void record_check();
+void record_check(ModelState &ms);
+
+} // namespace clearsky::detail

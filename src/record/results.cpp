@@ -1,5 +1,7 @@
 #include "record/results.h"
 
+namespace clearsky::detail {
+
 const ResultField result_fields[kResultCount] = {
     {"tau550", "Aerosol Optical Depth At 550 nm:       %f\n", &ModelState::tau550, ""},
     {"taua", "Broadband Aerosol Optical Depth:       %f\n", &ModelState::taua, ""},
@@ -16,3 +18,5 @@ const ResultField result_fields[kResultCount] = {
 const char zenith_line[] = "\nz:                                     %f\n";
 const char zenith_name[] = "z";
 const char status_name[] = "status";
+
+} // namespace clearsky::detail

@@ -1,7 +1,9 @@
 // The results of a record: what every client reports, in the order it reports them.
 #pragma once
 
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
+
+namespace clearsky::detail {
 
 struct ResultField {
     const char *name;         // column of the table program, member of the library's Result
@@ -22,3 +24,5 @@ extern const char zenith_name[]; // "z"
 // the input has no z column), the ten results, the status.
 constexpr int kOutputColumns = 1 + kResultCount + 1;
 extern const char status_name[]; // "status"
+
+} // namespace clearsky::detail

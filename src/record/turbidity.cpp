@@ -1,16 +1,18 @@
 #include "record/turbidity.h"
 
-#include "dialogue/model_state.h"
 #include "record/format.h"
+#include "record/run_limits.h"
 
 #include <cmath>
 
-bool beta_from_aod(float aod, double wavelength) {
+namespace clearsky::detail {
+
+bool beta_from_aod(ModelState &ms, float aod, double wavelength) {
     if (!(aod >= 0)) return false;
     // The exponent that the model will use: the record's alfa2 through the same limits as
     // the silent defaults, the other aerosol values left as loaded.
     const float alfa1 = ms.alfa1, alfa2 = ms.alfa2, pi01 = ms.pi01, pi02 = ms.pi02;
-    aerosol_limits();
+    aerosol_limits(ms);
     const double exponent = ms.alfa2;
     ms.alfa1 = alfa1;
     ms.alfa2 = alfa2;
@@ -27,3 +29,5 @@ void append_aod_reason(std::string &out, const char *name, float aod) {
     out.append(text, format_f(text, aod));
     out += std::isnan(aod) ? " is not a number" : " below 0";
 }
+
+} // namespace clearsky::detail

@@ -1,10 +1,12 @@
 // Precipitable water [cm] from the air temperature and the relative humidity of the record.
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
 
-void calc_precip_water() {
+namespace clearsky::detail {
+
+void water_from_humidity(ModelState &ms) {
     const double iwater = ms.iwater, tabs = ms.tabs, rh = ms.rh;
     if (iwater != 1) return;
 
@@ -29,3 +31,5 @@ void calc_precip_water() {
     // Column of water vapour: scale height [km] times density [g/m3], in cm of liquid water.
     ms.w = f32(0.1 * hv * rov);
 }
+
+} // namespace clearsky::detail

@@ -1,20 +1,44 @@
 // Quantities derived from the site, the weather and the date.
 #pragma once
 
+#include "record/model_state.h"
+
 #include <cstdint>
 
+namespace clearsky::detail {
+
 // ---- Procedures: each reads its inputs from `ms` and stores its results there ----
-void calc_press();        // start-up station-pressure estimate from elevation and latitude
-void eval_press();        // per-record estimate replacing a typed pressure below 100 hPa
-void calc_precip_water(); // precipitable water from air temperature and relative humidity
-void conv2univ_time();    // local clock time to universal time, then the sun's position
-void sunpsa();            // solar zenith angle and sun-earth distance factor
+// Start-up station-pressure estimate from elevation and latitude (formerly calc_press).
+void startup_pressure(ModelState &ms);
+// Per-record estimate replacing a typed pressure below 100 hPa (formerly eval_press).
+void record_pressure(ModelState &ms);
+// Precipitable water from air temperature and relative humidity (formerly calc_precip_water).
+void water_from_humidity(ModelState &ms);
+// Local clock time to universal time, then the sun's position (formerly conv2univ_time).
+void universal_time_and_sun(ModelState &ms);
+// Solar zenith angle and sun-earth distance factor, with the true zenith angle and the
+// azimuth beside them (formerly sunpsa).
+void solar_position(ModelState &ms);
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 
 // Day number of a date at noon (1 January 2000 is 2451545), the typed year, month and day
 // each taken as a whole number truncated toward zero.
 std::int64_t day_number(float year, float month, float day);
+
+// The sun seen from a site, as the record's sun position computes it.
+struct SunPosition {
+    float z = 0;           // apparent zenith angle, refraction included [deg]
+    float zenith = 0;      // true zenith angle, parallax included, no refraction [deg]
+    float azimuth = 0;     // azimuth clockwise from north, 0 to 360 [deg]
+    float radius = 0;      // sun-earth distance factor [-]
+    double hour_angle = 0; // hour angle of the azimuth, not reduced to one turn [rad]
+};
+// At universal time `hourut` [h] (any value: the Julian date runs on past 24 h) of the day
+// with day number `day`, at latitude `latit` and longitude `longit` [deg], with the station
+// pressure `p` [hPa] and absolute air temperature `tabs` [K] of the refraction.
+SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
+                         double tabs);
 
 // The station-pressure estimate and its intermediates, each rounded to float as stored. The
 // high-elevation formula gives p alone; below it `low` is set with alati and pcor, and when
@@ -36,3 +60,5 @@ struct PressureEstimate {
 // at least epsiln instead of more than epsiln.
 PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
                                    bool lat_inclusive);
+
+} // namespace clearsky::detail

@@ -1,10 +1,12 @@
 // Universal time of the record and the sun's position for the site: apparent solar zenith
 // angle z [deg] and sun-earth distance factor radius [-].
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
 #include <cstdint>
+
+namespace clearsky::detail {
 
 namespace {
 
@@ -42,7 +44,7 @@ std::int64_t day_number(float year, float month, float day) {
 
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
-void conv2univ_time() {
+void universal_time_and_sun(ModelState &ms) {
     const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
     if (idata == 0) return;
     ms.hourut = f32(hour);
@@ -57,15 +59,14 @@ void conv2univ_time() {
             ms.day = f32(ms.day - 1.0);
         }
     }
-    sunpsa();
+    solar_position(ms);
 }
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
-void sunpsa() {
-    const std::int64_t day = day_number(ms.year, ms.month, ms.day);
-    const double hourut = ms.hourut, latit = ms.latit, longit = ms.longit;
-    const double p = ms.p, tabs = ms.tabs;
+SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
+                         double tabs) {
+    SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
     // of a quarter of a day; GMST below still follows the exact hour.
@@ -84,11 +85,12 @@ void sunpsa() {
 
     // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
     const double sinlambda = f32(std::sin(lambda));
-    const double y = f32(std::cos(eps) * sinlambda);
+    const double coseps = std::cos(eps), sineps = std::sin(eps);
+    const double y = f32(coseps * sinlambda);
     const double x = f32(std::cos(lambda));
     double alpha = f32(std::atan2(y, x));
     if (alpha < 0) alpha = f32(alpha + twopi);
-    const double delta = f32(std::asin(std::sin(eps) * sinlambda));
+    const double delta = f32(std::asin(sineps * sinlambda));
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
     const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
@@ -101,7 +103,8 @@ void sunpsa() {
     const double cosphi = f32(std::cos(phi));
     const double sinphi = f32(std::sin(phi));
     const double cosomega = f32(std::cos(hour_angle));
-    double cosz = std::sin(delta) * sinphi + std::cos(delta) * (cosphi * cosomega);
+    const double sindelta = std::sin(delta), cosdelta = std::cos(delta);
+    double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
     const double theta = f32(std::acos(cosz));
@@ -109,9 +112,34 @@ void sunpsa() {
     // Parallax: the zenith angle seen from the ground rather than from the earth's centre
     // [deg].
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
+    sun.zenith = static_cast<float>(theta_p);
 
     // Sun-earth distance factor from the mean anomaly.
-    ms.radius = f32(1.00014 - 0.01671 * std::cos(g) - 0.00014 * std::cos(2 * g));
+    const double cosg = std::cos(g);
+    sun.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+
+    // Azimuth [deg], clockwise from north in 0 to 360: the angle from south towards west of
+    // the hour angle w, declination d and latitude above, turned by half a turn. The model
+    // never uses it, so it is freed from the quarter-day steps of the float Julian date: d,
+    // the right ascension a and the sidereal time are carried over the days dn [d] between the
+    // exact date and the stored one along their rates, to first order (the rest is below
+    // 0.0001 deg over a quarter of a day). The ecliptic longitude l moves at the sun's mean
+    // motion with the rate of the equation of the centre; sin d = sin e sin l and
+    // tan a = cos e tan l give dd = sin e cos l / cos d dl and da = cos e / cos^2 d dl. The
+    // sines and cosines of the carried d and w follow from those above to first order too.
+    // The parallax moves the sun towards the horizon only: the azimuth is the same from the
+    // ground.
+    const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
+    const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
+    const double ddelta = sineps * x / cosdelta * dlambda;
+    const double domega = 15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
+    const double sinomega = std::sin(hour_angle);
+    const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
+    const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
+    double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
+    if (az >= 360) az -= 360;
+    sun.azimuth = f32(az);
+    sun.hour_angle = hour_angle + domega;
 
     // Refraction [deg] of the apparent elevation e, scaled by pressure over temperature: the
     // record's station pressure [hPa] and absolute air temperature [K].
@@ -124,5 +152,19 @@ void sunpsa() {
     } else if (e >= 15 && e < 90) {
         refr = f32(0.00452 * f / std::tan(e * rad));
     }
-    ms.z = f32(90 - (e + refr));
+    sun.z = f32(90 - (e + refr));
+    return sun;
 }
+
+// The record's sun: the apparent zenith angle and distance factor that the model uses, and
+// beside them the true zenith angle and the azimuth.
+void solar_position(ModelState &ms) {
+    const SunPosition sun = sun_position(day_number(ms.year, ms.month, ms.day), ms.hourut, ms.latit,
+                                         ms.longit, ms.p, ms.tabs);
+    ms.radius = sun.radius;
+    ms.z = sun.z;
+    ms.zt = sun.zenith;
+    ms.azim = sun.azimuth;
+}
+
+} // namespace clearsky::detail

@@ -1,9 +1,12 @@
 // Station pressure [hPa] estimated from the site elevation altit [km] and latitude latit [deg]
 // when the operator does not supply it.
-#include "dialogue/model_state.h"
+#include "record/model_state.h"
+#include "record/replaced.h"
 #include "site/site.h"
 
 #include <cmath>
+
+namespace clearsky::detail {
 
 PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
                                    bool lat_inclusive) {
@@ -40,7 +43,7 @@ PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bo
 
 // Stores an estimate: p always, the intermediates of the branch it took; the others keep
 // their earlier values.
-static void store(const PressureEstimate &e) {
+static void store(ModelState &ms, const PressureEstimate &e) {
     ms.p = e.p;
     if (!e.low) return;
     ms.pcor = e.pcor;
@@ -56,18 +59,22 @@ static void store(const PressureEstimate &e) {
 // start-up. In every other run (the sun derived from the date, or a pressure switch that
 // selects no prompt) no other step gives p a value, and the run would otherwise be modelled
 // at zero pressure, so the estimate from the site is used.
-void calc_press() {
+void startup_pressure(ModelState &ms) {
     const double idata = ms.idata, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (idata == 0 && (ipress == 0 || ipress == 1)) return;
-    store(pressure_estimate(altit, latit, epsiln, false, false));
+    store(ms, pressure_estimate(altit, latit, epsiln, false, false));
 }
 
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
-// missing and is replaced.
-void eval_press() {
+// missing and is replaced. A pressure of 0 says that none is known; any other value below 100
+// is recorded as replaced.
+void record_pressure(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
-    store(pressure_estimate(altit, latit, epsiln, true, true));
+    if (p != 0) ms.replaced |= std::uint32_t{1} << record_input::P;
+    store(ms, pressure_estimate(altit, latit, epsiln, true, true));
 }
+
+} // namespace clearsky::detail

@@ -1,13 +1,19 @@
 // The one record of named quantities of the clear-sky radiation calculator.
 //
-// Every procedure of the program takes no arguments and returns nothing: it reads its inputs
-// from `ms` and writes its results there, by field name. All fields are single precision
-// except the two integer control fields of the main loop. A field keeps its value from one
+// Every procedure of the program takes the record it works on, `ms`, and returns nothing: it
+// reads its inputs from the record and writes its results there, by field name. Each client
+// holds its own records: the console one for its run, the table program and the library one
+// per thread or per evaluation. All fields are single precision
+// except the integer control fields of the main loop. A field keeps its value from one
 // record to the next until a step writes it again; nothing is ever reset.
 //
 // Arithmetic convention: within one formula everything runs in double, library functions are
 // the double ones, and a value is rounded to float only where it is stored (`f32`).
 #pragma once
+
+#include <cstdint>
+
+namespace clearsky::detail {
 
 struct ModelState {
     // ---- Fixed values and defaults (start values; only `radius` is ever rewritten) ----
@@ -74,6 +80,9 @@ struct ModelState {
     // ---- Control fields of the main loop ----
     int flag = 0;  // 1 while the run goes on
     int flag2 = 0; // 1 while the record just read is rejected
+    // Bit set of the inputs that a rule replaced by a default or a limit (bits of
+    // record/replaced.h); the console never reads it.
+    std::uint32_t replaced = 0;
 
     // ---- Station pressure intermediates ----
     float alati = 0; // absolute latitude [deg]
@@ -92,6 +101,8 @@ struct ModelState {
 
     // ---- Time conversion ----
     float hourut = 0; // universal time [h]
+    float zt = 0;     // true solar zenith angle, without refraction [deg]
+    float azim = 0;   // solar azimuth, clockwise from north [deg]
 
     // ---- Optical air masses [-] and absorber squares ----
     float am = 0;    // relative optical air mass
@@ -214,28 +225,9 @@ struct ModelState {
     float gpar = 0;   // global horizontal PAR [W/m2]
 };
 
-// The record of the running thread. The console program has one thread and so exactly one
-// record; the batch program evaluates rows on several threads, each with its own.
-// Every field has a constant start value, so each thread's record is ready when the thread
-// starts. Saying so (`__constinit`, which the compiler checks where the record is defined)
-// spares every access from other files a test for an initialisation call, which the
-// model, reading and writing the record at every step, would otherwise pay at each one.
-#if defined(__GNUC__) && !defined(__clang__)
-#define CLEARSKY_CONSTINIT __constinit
-#else
-#define CLEARSKY_CONSTINIT
-#endif
-extern CLEARSKY_CONSTINIT thread_local ModelState ms;
-
 // Rounds a double-precision result to the single precision in which it is stored.
 inline float f32(double v) {
     return static_cast<float>(v);
 }
 
-// Procedures of the console dialogue.
-void read_parms();           // asks the run configuration
-void chek1();                // replaces out-of-range run-configuration values
-void read2();                // asks the values of one record
-void aerosol_limits();       // brings alfa1, alfa2, pi01, pi02 into range
-void ground_albedo_limits(); // brings rog into 0 to 1
-void writefile();            // prints one record's results and appends them to the results file
+} // namespace clearsky::detail

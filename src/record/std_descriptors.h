@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace clearsky::detail {
+
 // Opens the null device on each of the three standard descriptors that is closed: reading
 // gives the end of the input at once, and what is written there is dropped. Returns the
 // descriptors that were closed, bit `fd` for descriptor `fd`, so that a program can still
@@ -26,3 +28,5 @@ inline unsigned open_standard_descriptors() {
     }
     return closed;
 }
+
+} // namespace clearsky::detail

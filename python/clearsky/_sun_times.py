@@ -1,0 +1,97 @@
+"""Sunrise, sunset and solar noon of days at a site."""
+
+import datetime
+
+import numpy as np
+import pandas as pd
+
+from . import _clearsky
+
+# The library's Daylight codes.
+_RISE_AND_SET, _POLAR_DAY, _POLAR_NIGHT = 0, 1, 2
+
+
+def _site_value(name, value):
+    a = np.asarray(value)
+    if a.ndim != 0 or a.dtype.kind not in "iuf":
+        raise TypeError(f"{name} must be one number")
+    return float(a)
+
+
+def sun_times(dates, latitude, longitude, altitude=0.0):
+    """Sunrise, sunset and solar noon of each date at one site.
+
+    The times come from the same sun position as the geometry of :func:`clearsky.irradiance`
+    (the model's solar position algorithm, single precision), to about a minute. Sunrise and
+    sunset are the instants when the true elevation of the sun's centre passes -0.8333
+    degrees at sea level: 34' of refraction, scaled with the station pressure of the
+    altitude, and 16' of the sun's semi-diameter below the horizon. Solar noon is the sun's
+    transit (hour angle 0).
+
+    Parameters
+    ----------
+    dates : pandas.DatetimeIndex, array_like of datetime64, or a date
+        The days. With a time zone, each date is the local calendar day of that zone and the
+        times are given in it; without one, the days are UT days and the times are UT.
+        Only the date of each element is used.
+    latitude, longitude : float
+        Site latitude and longitude [degrees], north and east positive.
+    altitude : float, default 0
+        Site elevation above sea level [m]; it lowers the refraction at the horizon.
+
+    Returns
+    -------
+    pandas.DataFrame
+        Indexed by the dates, with ``sunrise``, ``sunset`` and ``transit`` (timestamps in
+        the dates' zone, to the second; NaT where there is none) and ``status``: ``ok``, ``polar day``
+        (the sun stays up: no sunrise or sunset), ``polar night`` (it stays down), or, on
+        the day a polar day begins or ends, ``no sunset`` or ``no sunrise``.
+
+    Examples
+    --------
+    >>> import pandas as pd, clearsky
+    >>> days = pd.DatetimeIndex(["2024-06-21", "2024-12-21"], tz="Europe/Oslo")
+    >>> t = clearsky.sun_times(days, latitude=78.2, longitude=15.6)
+    >>> list(t["status"]), bool(t["sunrise"].isna().all())
+    (['polar day', 'polar night'], True)
+    """
+    latitude = _site_value("latitude", latitude)
+    longitude = _site_value("longitude", longitude)
+    altitude = _site_value("altitude", altitude)
+    if isinstance(dates, (pd.Timestamp, datetime.date, np.datetime64, str)):
+        dates = [dates]
+    index = pd.DatetimeIndex(dates)
+    if index.hasnans:
+        raise ValueError("dates hold NaT (not a time)")
+    tz = index.tz
+    local = index.tz_localize(None) if tz is not None else index
+    midnight = local.normalize()
+    if tz is not None:
+        # The clock's offset from UT on each date, at its local noon [h].
+        noon = (midnight + pd.Timedelta(hours=12)).tz_localize(tz, nonexistent="shift_forward",
+                                                               ambiguous=True)
+        zones = np.array([t.utcoffset().total_seconds() / 3600 for t in noon])
+    else:
+        zones = np.zeros(len(index))
+    days = midnight.to_numpy(dtype="datetime64[D]").astype(np.int64)
+    noon_h, rise_h, set_h, daylight = _clearsky.sun_times(
+        days, latitude, longitude, float(_clearsky.km_of_metres(altitude)), zones)
+
+    def stamps(hours):
+        # The clock's times from the date's 0 h, as instants of UT to the second, then in the
+        # dates' zone.
+        seconds = np.round(np.nan_to_num(hours - zones) * 3600).astype(np.int64)
+        ut = midnight.to_numpy(dtype="datetime64[ns]") + seconds.astype("m8[s]")
+        ut = np.where(np.isnan(hours), np.datetime64("NaT"), ut)
+        out = pd.DatetimeIndex(ut)
+        return out.tz_localize("UTC").tz_convert(tz) if tz is not None else out
+
+    status = np.select(
+        [daylight == _POLAR_DAY, daylight == _POLAR_NIGHT, np.isnan(rise_h), np.isnan(set_h)],
+        ["polar day", "polar night", "no sunrise", "no sunset"], "ok").astype(object)
+    return pd.DataFrame({
+        "sunrise": stamps(rise_h),
+        "sunset": stamps(set_h),
+        "transit": stamps(noon_h),
+        "status": status,
+    }, index=index)

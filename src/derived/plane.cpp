@@ -1,0 +1,111 @@
+// Transposition of the horizontal irradiance onto a tilted plane.
+#include "derived/plane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace clearsky::detail {
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+const double deg = pi / 180;                // [rad/deg]
+const double cos85 = 0.0871557427476581736; // cos 85 deg
+
+// Perez (1990) all-sites composite coefficients, one row per sky-clearness bin:
+// F11 F12 F13 (circumsolar brightening) and F21 F22 F23 (horizon brightening).
+const double perez_f[8][6] = {
+    {-0.008, 0.588, -0.062, -0.060, 0.072, -0.022}, {0.130, 0.683, -0.151, -0.019, 0.066, -0.029},
+    {0.330, 0.487, -0.221, 0.055, -0.064, -0.026},  {0.568, 0.187, -0.295, 0.109, -0.152, -0.014},
+    {0.873, -0.392, -0.362, 0.226, -0.462, 0.001},  {1.132, -1.237, -0.412, 0.288, -0.823, 0.056},
+    {1.060, -1.600, -0.359, 0.264, -1.127, 0.131},  {0.678, -0.327, -0.250, 0.156, -1.377, 0.251},
+};
+// Lower edges of the clearness bins 2 to 8 (bin 1 takes everything below 1.065).
+const double perez_edges[7] = {1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
+
+// Sky diffuse on the plane by Hay and Davies [W/m2]: the anisotropy index AI = dni/dni_extra
+// shares the diffuse horizontal between a circumsolar part, projected as beam with the
+// ratio rb of plane to horizontal beam (the horizontal cosine kept above cos 89 deg), and an
+// isotropic rest.
+double haydavies(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t) {
+    const double ai = in.dni / in.dni_extra;
+    const double rb = std::max(cos_aoi, 0.0) / std::max(cos_z, 0.01745);
+    return std::max(in.dhi * (1 - ai) * (1 + cos_t) / 2, 0.0) + std::max(in.dhi * ai * rb, 0.0);
+}
+
+// Sky diffuse on the plane by Perez (1990) [W/m2]. The sky clearness eps (with kappa = 1.041
+// for the zenith angle in radians) picks the bin; the brightness delta = dhi * airmass /
+// dni_extra and the zenith angle [rad] give the circumsolar (F1) and horizon (F2)
+// brightening coefficients. The horizontal cosine is kept above cos 85 deg. A sky without
+// diffuse light gives none.
+double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, double sin_t) {
+    if (!(in.dhi > 0)) return 0;
+    const double z = in.zenith * deg;
+    const double kz3 = 1.041 * z * z * z;
+    const double eps = ((in.dhi + in.dni) / in.dhi + kz3) / (1 + kz3);
+    const double delta = in.dhi * in.airmass / in.dni_extra;
+    int bin = 0;
+    while (bin < 7 && eps >= perez_edges[bin])
+        ++bin;
+    const double *f = perez_f[bin];
+    const double f1 = std::max(f[0] + f[1] * delta + f[2] * z, 0.0);
+    const double f2 = f[3] + f[4] * delta + f[5] * z;
+    const double a = std::max(cos_aoi, 0.0);
+    const double b = std::max(cos_z, cos85);
+    const double sky = in.dhi * ((1 - f1) * (1 + cos_t) / 2 + f1 * a / b + f2 * sin_t);
+    return std::max(sky, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// The cosine of the angle of incidence from the sines and cosines of the zenith angle and the
+// tilt, held in -1 to 1.
+double incidence(double cos_z, double sin_z, double cos_t, double sin_t, double azimuth,
+                 double surface_azimuth) {
+    const double c = cos_z * cos_t + sin_z * sin_t * std::cos((azimuth - surface_azimuth) * deg);
+    return std::min(std::max(c, -1.0), 1.0);
+}
+
+} // namespace
+
+double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth) {
+    const double z = zenith * deg, t = tilt * deg;
+    return incidence(std::cos(z), std::sin(z), std::cos(t), std::sin(t), azimuth, surface_azimuth);
+}
+
+PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
+    PlaneIrradiance out;
+    const double z = in.zenith * deg, t = in.tilt * deg;
+    const double cos_z = std::cos(z), sin_z = std::sin(z);
+    const double cos_t = std::cos(t), sin_t = std::sin(t);
+    const double cos_aoi = incidence(cos_z, sin_z, cos_t, sin_t, in.azimuth, in.surface_azimuth);
+    out.aoi = std::acos(cos_aoi) / deg;
+
+    // Beam: the normal irradiance projected on the plane, none from behind it.
+    out.direct = in.dni * std::max(cos_aoi, 0.0);
+    // Ground: the global horizontal reflected by a uniform ground that the plane sees over
+    // (1 - cos tilt) / 2 of its view.
+    out.ground_factor = in.albedo * (1 - cos_t) / 2;
+    out.ground_diffuse = in.ghi * out.ground_factor;
+    switch (model) {
+    case SkyDiffuse::isotropic:
+        out.sky_diffuse = in.dhi * (1 + cos_t) / 2;
+        break;
+    case SkyDiffuse::haydavies:
+        out.sky_diffuse = haydavies(in, cos_aoi, cos_z, cos_t);
+        break;
+    case SkyDiffuse::perez:
+        out.sky_diffuse = perez(in, cos_aoi, cos_z, cos_t, sin_t);
+        break;
+    }
+    out.global = out.direct + out.sky_diffuse + out.ground_diffuse;
+    // The beam factor keeps the horizontal cosine above cos 89 deg, as Hay-Davies does: the
+    // beam near the horizon is too small for its horizontal part to carry it.
+    out.beam_factor = std::max(cos_aoi, 0.0) / std::max(cos_z, 0.01745);
+    out.diffuse_factor = in.dhi > 0 ? out.sky_diffuse / in.dhi : (1 + cos_t) / 2;
+    return out;
+}
+
+} // namespace clearsky::detail

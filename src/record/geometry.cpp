@@ -1,0 +1,109 @@
+#include "record/geometry.h"
+
+#include "record/format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace clearsky::detail {
+
+const GeometryField geometry_fields[kGeometryCount] = {
+    {"azimuth", "deg"},    {"zenith", "deg"}, {"apparent_elevation", "deg"},
+    {"dni_extra", "W/m2"}, {"airmass", ""},   {"radius", ""},
+};
+
+const GeometryField plane_fields[kPlaneCount] = {
+    {"aoi", "deg"},
+    {"poa_global", "W/m2"},
+    {"poa_direct", "W/m2"},
+    {"poa_sky_diffuse", "W/m2"},
+    {"poa_ground_diffuse", "W/m2"},
+    {"poa_par", "W/m2"},
+    {"poa_illuminance", "klux"},
+};
+
+const char invalid_plane_text[] = "invalid plane";
+
+namespace {
+
+constexpr float none = std::numeric_limits<float>::quiet_NaN();
+
+void append_reason(std::string &reasons, const char *what, float v, const char *range) {
+    if (!reasons.empty()) reasons += "; ";
+    reasons += what;
+    reasons += ' ';
+    char text[64];
+    reasons.append(text, format_f(text, v));
+    reasons += range;
+}
+
+} // namespace
+
+RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordOutcome outcome) {
+    RecordGeometry g;
+    const double z = m.z, radius = m.radius, en0d = m.en0d;
+    g.azimuth = derived_sun ? m.azim : none;
+    g.zenith = derived_sun ? m.zt : m.z;
+    g.apparent_elevation = f32(90 - z);
+    // The extraterrestrial irradiance as the model forms it from the distance factor; a
+    // modelled record has it stored already.
+    g.dni_extra = outcome == RecordOutcome::ok ? m.en0 : f32(en0d / (radius * radius));
+    g.airmass = outcome == RecordOutcome::ok ? m.am : none;
+    g.radius = m.radius;
+    return g;
+}
+
+bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
+    bool valid = true;
+    if (std::isnan(tilt)) {
+        append_reason(reasons, "surface tilt", tilt, " not a number");
+        valid = false;
+    } else if (!(tilt >= 0 && tilt <= 180)) {
+        append_reason(reasons, "surface tilt", tilt, " outside 0 to 180");
+        valid = false;
+    }
+    if (std::isnan(surface_azimuth)) {
+        append_reason(reasons, "surface azimuth", surface_azimuth, " not a number");
+        valid = false;
+    } else if (!(surface_azimuth >= 0 && surface_azimuth <= 360)) {
+        append_reason(reasons, "surface azimuth", surface_azimuth, " outside 0 to 360");
+        valid = false;
+    }
+    return valid;
+}
+
+RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, RecordOutcome outcome,
+                            float tilt, float surface_azimuth, SkyDiffuse model) {
+    RecordPlane out{none, none, none, none, none, none, none};
+    if (std::isnan(g.azimuth)) return out;
+    if (outcome != RecordOutcome::ok) {
+        const double c = cos_incidence(m.z, g.azimuth, tilt, surface_azimuth);
+        out.aoi = f32(std::acos(c) * (180 / 3.14159265358979323846));
+        return out;
+    }
+    PlaneInput in;
+    in.zenith = m.z;
+    in.azimuth = g.azimuth;
+    in.tilt = tilt;
+    in.surface_azimuth = surface_azimuth;
+    in.dni = m.DNI;
+    in.ghi = m.Glo;
+    in.dhi = m.Dif;
+    in.dni_extra = m.en0;
+    in.airmass = m.am;
+    in.albedo = m.rog;
+    const PlaneIrradiance p = plane_irradiance(in, model);
+    out.aoi = f32(p.aoi);
+    out.poa_global = f32(p.global);
+    out.poa_direct = f32(p.direct);
+    out.poa_sky_diffuse = f32(p.sky_diffuse);
+    out.poa_ground_diffuse = f32(p.ground_diffuse);
+    // PAR and illuminance split by the same factors as the irradiance.
+    const double bpar = m.bpar, dpar = m.dpar, gpar = m.gpar, blum = m.blum, dlum = m.dlum;
+    out.poa_par = f32(bpar * p.beam_factor + dpar * p.diffuse_factor + gpar * p.ground_factor);
+    out.poa_illuminance =
+        f32(blum * p.beam_factor + dlum * p.diffuse_factor + (blum + dlum) * p.ground_factor);
+    return out;
+}
+
+} // namespace clearsky::detail

@@ -1,0 +1,28 @@
+// Solar noon, sunrise and sunset of a day at a site, from the record's sun position.
+#pragma once
+
+namespace clearsky::detail {
+
+enum class Daylight {
+    rise_and_set, // the sun rises and sets on the day
+    polar_day,    // the sun stays above the horizon all day
+    polar_night,  // the sun stays below the horizon all day
+};
+
+struct SunEvents {
+    Daylight daylight = Daylight::rise_and_set;
+    double noon = 0;    // the sun's transit: hour angle 0 [h of the clock from the day's 0 h]
+    double sunrise = 0; // the centre's true elevation rises through the horizon elevation [h];
+                        // NaN in polar day and night
+    double sunset = 0;  // and sets through it [h]; NaN in polar day and night
+};
+
+// The sun's times on the date `year`-`month`-`day` at latitude `latit` and longitude `longit`
+// [deg] and elevation `altit` [km], in hours of the clock `zone` hours east of UT from the
+// date's 0 h. The horizon elevation of the sun's centre is -(34' of refraction at the
+// station pressure of the elevation, scaled from 1013.25 hPa, + 16' of semi-diameter):
+// -0.8333 deg at sea level.
+SunEvents sun_events(int year, int month, int day, double latit, double longit, double altit,
+                     double zone);
+
+} // namespace clearsky::detail

@@ -1,0 +1,185 @@
+// The irradiance on a tilted plane: the 240 independent reference cases of the three sky
+// models, in double and through single-precision inputs, and the identities that hold for
+// any sky.
+#include "derived/plane.h"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace clearsky::detail;
+
+namespace {
+
+struct Case {
+    std::map<std::string, double> v;
+    double operator[](const std::string &k) const { return v.at(k); }
+};
+
+std::vector<Case> reference_cases() {
+    std::ifstream in(std::string(CLEARSKY_TEST_DATA_DIR) + "/transposition.csv");
+    std::vector<Case> cases;
+    std::string line;
+    std::vector<std::string> names;
+    if (!std::getline(in, line)) return cases;
+    std::stringstream header(line);
+    for (std::string cell; std::getline(header, cell, ',');)
+        names.push_back(cell);
+    while (std::getline(in, line)) {
+        std::stringstream row(line);
+        Case c;
+        std::size_t k = 0;
+        for (std::string cell; std::getline(row, cell, ',') && k < names.size(); ++k)
+            c.v[names[k]] = std::stod(cell);
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+PlaneInput input_of(const Case &c) {
+    PlaneInput in;
+    in.zenith = c["solar_zenith"];
+    in.azimuth = c["solar_azimuth"];
+    in.tilt = c["surface_tilt"];
+    in.surface_azimuth = c["surface_azimuth"];
+    in.dni = c["dni"];
+    in.ghi = c["ghi"];
+    in.dhi = c["dhi"];
+    in.dni_extra = c["dni_extra"];
+    in.airmass = c["airmass"];
+    in.albedo = c["albedo"];
+    return in;
+}
+
+// Each input rounded to float, as the library holds it.
+PlaneInput as_float(PlaneInput in) {
+    for (double *v : {&in.zenith, &in.azimuth, &in.tilt, &in.surface_azimuth, &in.dni, &in.ghi,
+                      &in.dhi, &in.dni_extra, &in.airmass, &in.albedo})
+        *v = static_cast<float>(*v);
+    return in;
+}
+
+const std::pair<const char *, SkyDiffuse> models[] = {
+    {"isotropic", SkyDiffuse::isotropic},
+    {"haydavies", SkyDiffuse::haydavies},
+    {"perez", SkyDiffuse::perez},
+};
+
+// The largest difference from the table, relative to the value (absolute below 1 W/m2 or 1
+// degree), over every case, model and output; `round` stores the inputs and outputs in float.
+double worst_difference(bool round) {
+    const std::vector<Case> cases = reference_cases();
+    EXPECT_EQ(cases.size(), 240u);
+    double worst = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        const PlaneInput in = round ? as_float(input_of(c)) : input_of(c);
+        for (const auto &[name, model] : models) {
+            const PlaneIrradiance p = plane_irradiance(in, model);
+            const std::string m(name);
+            const std::pair<std::string, double> outputs[] = {
+                {"aoi", p.aoi},
+                {m + "_poa_global", p.global},
+                {m + "_poa_direct", p.direct},
+                {m + "_poa_sky_diffuse", p.sky_diffuse},
+                {m + "_poa_ground_diffuse", p.ground_diffuse},
+            };
+            for (const auto &[column, value] : outputs) {
+                const double got = round ? static_cast<float>(value) : value;
+                const double want = c[column];
+                const double d = std::fabs(got - want) / std::max(std::fabs(want), 1.0);
+                EXPECT_LT(d, round ? 1e-4 : 1e-6) << "case " << i + 2 << " " << column;
+                worst = std::max(worst, d);
+            }
+        }
+    }
+    return worst;
+}
+
+TEST(PlaneReference, EveryCaseOfTheThreeModelsInDouble) {
+    const double worst = worst_difference(false);
+    std::printf("worst relative difference, double inputs: %.3g\n", worst);
+}
+
+TEST(PlaneReference, EveryCaseOfTheThreeModelsInSinglePrecision) {
+    const double worst = worst_difference(true);
+    std::printf("worst relative difference, float inputs and outputs: %.3g\n", worst);
+}
+
+// A clear sky at the given sun with horizontal irradiance that adds up: ghi = dni cos z + dhi.
+PlaneInput sky(double zenith, double azimuth, double tilt, double surface_azimuth) {
+    PlaneInput in;
+    in.zenith = zenith;
+    in.azimuth = azimuth;
+    in.tilt = tilt;
+    in.surface_azimuth = surface_azimuth;
+    in.dni = 820;
+    in.dhi = 95;
+    in.ghi = in.dni * std::cos(zenith * 3.14159265358979323846 / 180) + in.dhi;
+    in.dni_extra = 1360;
+    in.airmass = 1 / std::cos(std::min(zenith, 85.0) * 3.14159265358979323846 / 180);
+    in.albedo = 0.25;
+    return in;
+}
+
+struct Identity {
+    const char *what;
+    PlaneInput in;
+    double aoi;    // expected angle of incidence [deg], NaN: not checked
+    double direct; // expected beam on the plane [W/m2], NaN: not checked
+    bool horizontal;
+};
+
+TEST(PlaneIdentities, HoldForEveryModel) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Identity identities[] = {
+        {"tilt 0: the plane is the horizontal", sky(37, 140, 0, 180), 37, nan, true},
+        {"tilt 0, sun low", sky(84, 250, 0, 33), 84, nan, true},
+        {"sun behind the plane", sky(60, 90, 45, 270), 105, 0, false},
+        {"vertical plane facing the sun at the horizon", sky(90, 180, 90, 180), 0, 820, false},
+        {"surface azimuth 0 and 360 agree (360 case)", sky(50, 20, 30, 360), nan, nan, false},
+        {"tilt 180: facing the ground", sky(30, 180, 180, 180), 150, 0, false},
+        {"sun at the zenith on a tilted plane", sky(0, 0, 40, 123), 40, nan, false},
+    };
+    for (const Identity &id : identities) {
+        for (const auto &[name, model] : models) {
+            SCOPED_TRACE(std::string(id.what) + ", " + name);
+            const PlaneIrradiance p = plane_irradiance(id.in, model);
+            if (!std::isnan(id.aoi)) {
+                EXPECT_NEAR(p.aoi, id.aoi, 1e-9);
+            }
+            if (!std::isnan(id.direct)) {
+                EXPECT_NEAR(p.direct, id.direct, 1e-9);
+            }
+            if (id.horizontal) {
+                EXPECT_NEAR(p.global, id.in.ghi, 1e-9 * id.in.ghi);
+                EXPECT_EQ(p.ground_diffuse, 0);
+                EXPECT_NEAR(p.sky_diffuse, id.in.dhi, 1e-9);
+            }
+            EXPECT_NEAR(p.global, p.direct + p.sky_diffuse + p.ground_diffuse, 1e-9);
+            EXPECT_GE(p.sky_diffuse, 0);
+            // The factors carry the horizontal values onto the plane (above the horizon, where
+            // the beam has a horizontal part).
+            const double beam_horizontal = id.in.ghi - id.in.dhi;
+            if (id.in.zenith < 89) {
+                EXPECT_NEAR(beam_horizontal * p.beam_factor + id.in.dhi * p.diffuse_factor +
+                                id.in.ghi * p.ground_factor,
+                            p.global, 1e-6);
+            }
+        }
+    }
+    // Azimuths a whole turn apart give the same plane.
+    for (const auto &[name, model] : models) {
+        const PlaneIrradiance a = plane_irradiance(sky(50, 20, 30, 0), model);
+        const PlaneIrradiance b = plane_irradiance(sky(50, 20, 30, 360), model);
+        EXPECT_NEAR(a.global, b.global, 1e-9) << name;
+        EXPECT_NEAR(a.aoi, b.aoi, 1e-9) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The calculator's JavaScript interface over its WebAssembly module (clearsky-wasm.js).
+//
+//   const calc = await Clearsky.load();
+//   const out = calc.evaluate(run, records);   // records: {field: number | array}, count
+//   out.Glo        // Float32Array [W/m2], NaN where the record is not modelled
+//   out.status     // Int32Array: Clearsky.OK, REJECTED, SUN_BELOW_HORIZON, ZENITH_OUT_OF_RANGE
+//   out.statusText(i)  // the status in words, as clearsky-batch writes it
+//   calc.day(run, {year, month, day, stepMinutes, uo, aod, w, ...})  // a day of records
+//
+// A run is {latitude [deg], longitude [deg], elevation [km], zone [h east], utc, no2
+// [atm-cm], sun: "date" | "zenith", water: "given" | "temperature_humidity",
+// turbidity: "beta" | "aod500" | "aod550", and plane: {tilt, azimuth} [deg] where the library
+// has planes (features.plane)}; missing members take the library's defaults.
+// Record fields are those of the library's Record (z, year, month, day, hour, offset, uo,
+// beta, aod, alfa1, alfa2, pi01, pi02, w, t, rh, p, rog), each a number for every record or
+// an array with one value per record; a missing field takes the library's default.
+// Every value is the single-precision number that the console program prints.
+(function (root) {
+  "use strict";
+
+  // The statuses in words; the last is that of a library with tilted planes.
+  const STATUS_WORDS = ["ok", "rejected", "sun below horizon", "zenith out of range", "invalid plane"];
+
+  // The library's defaults of a Record, for fields that a call leaves out.
+  const RECORD_DEFAULTS = {
+    z: 0, year: 2008, month: 1, day: 1, hour: 0, offset: NaN, uo: 0.3, beta: 0, aod: 0,
+    alfa1: 1.3, alfa2: 1.3, pi01: 0.95, pi02: 0.9, w: 0, t: 15, rh: 0, p: 0, rog: 0.2,
+  };
+  const RUN_DEFAULTS = {
+    latitude: 45, longitude: 0, elevation: 0, zone: 0, utc: false, no2: 0.0002,
+    sun: "zenith", water: "given", turbidity: "beta",
+  };
+  const CHOICES = {
+    sun: ["zenith", "date"],
+    water: ["given", "temperature_humidity"],
+    turbidity: ["beta", "aod500", "aod550"],
+  };
+
+  function names(m, countFn, nameFn) {
+    const out = [];
+    const n = m["_" + countFn]();
+    for (let k = 0; k < n; k++) out.push(m.UTF8ToString(m["_" + nameFn](k)));
+    return out;
+  }
+
+  class Calculator {
+    constructor(m) {
+      this.m = m;
+      this.version = m.UTF8ToString(m._cs_version());
+      this.runFields = names(m, "cs_run_fields", "cs_run_field");
+      this.recordFields = names(m, "cs_record_columns", "cs_record_column");
+      this.resultFields = names(m, "cs_result_columns", "cs_result_column");
+      this.resultUnits = names(m, "cs_result_columns", "cs_result_unit");
+      // What this version of the library offers beyond the horizontal values.
+      this.features = { plane: m._cs_has_plane() !== 0, sunTimes: m._cs_has_sun_times() !== 0 };
+    }
+
+    // The run as the module's array of floats.
+    runValues(run) {
+      const r = Object.assign({}, RUN_DEFAULTS, run || {});
+      return this.runFields.map((name) => {
+        // A library with planes takes the run's plane {tilt, azimuth} as three fields.
+        if (name === "plane") return r.plane ? 1 : 0;
+        if ((name === "tilt" || name === "azimuth") && !(name in r)) {
+          return r.plane ? r.plane[name] : name === "azimuth" ? 180 : 0;
+        }
+        const v = r[name];
+        if (name in CHOICES) {
+          const i = CHOICES[name].indexOf(v);
+          if (i < 0) throw new RangeError(`run.${name}: "${v}" is not one of ${CHOICES[name].join(", ")}`);
+          return i;
+        }
+        if (typeof v === "boolean") return v ? 1 : 0;
+        return Number(v);
+      });
+    }
+
+    // Evaluates `count` records (the length of the longest array field when not given).
+    evaluate(run, records, count) {
+      records = records || {};
+      if (count === undefined) {
+        count = 1;
+        let sized = false;
+        for (const k of Object.keys(records)) {
+          if (typeof records[k] !== "number" && records[k] != null && records[k].length !== undefined) {
+            count = sized ? Math.max(count, records[k].length) : records[k].length;
+            sized = true;
+          }
+        }
+      }
+      for (const k of Object.keys(records)) {
+        if (!this.recordFields.includes(k)) throw new RangeError(`"${k}" is not a record field`);
+      }
+      const m = this.m;
+      const runValues = this.runValues(run);
+      const nIn = this.recordFields.length, nOut = this.resultFields.length;
+      const bytes = 4 * (runValues.length + (nIn + nOut + 1) * Math.max(count, 1));
+      const base = m._malloc(bytes);
+      if (base === 0) throw new Error("out of memory");
+      try {
+        const runPtr = base, inPtr = runPtr + 4 * runValues.length;
+        const outPtr = inPtr + 4 * nIn * count, statusPtr = outPtr + 4 * nOut * count;
+        // The views are taken after the allocation, which may have grown the memory.
+        const f32 = new Float32Array(m.HEAPF32.buffer);
+        f32.set(runValues, runPtr >> 2);
+        this.recordFields.forEach((name, k) => {
+          const v = name in records ? records[name] : RECORD_DEFAULTS[name];
+          const at = (inPtr >> 2) + k * count;
+          if (typeof v === "number" || v == null) {
+            f32.fill(v == null ? NaN : v, at, at + count);
+          } else {
+            if (v.length !== count) throw new RangeError(`${name}: ${v.length} values for ${count} records`);
+            f32.set(v, at);
+          }
+        });
+        if (m._cs_evaluate(runPtr, inPtr, count, outPtr, statusPtr) !== 0) throw new RangeError("bad count");
+        const out = { count };
+        const g = new Float32Array(m.HEAPF32.buffer);
+        this.resultFields.forEach((name, k) => {
+          const at = (outPtr >> 2) + k * count;
+          out[name] = g.slice(at, at + count);
+        });
+        out.status = new Int32Array(m.HEAP32.buffer).slice(statusPtr >> 2, (statusPtr >> 2) + count);
+        out.reasons = new Array(count);
+        for (let i = 0; i < count; i++) {
+          out.reasons[i] = out.status[i] === Clearsky.REJECTED || out.status[i] === Clearsky.INVALID_PLANE
+            ? m.UTF8ToString(m._cs_reasons(i)) : "";
+        }
+        out.statusText = (i) => (out.reasons[i]
+          ? STATUS_WORDS[out.status[i]] + ": " + out.reasons[i] : STATUS_WORDS[out.status[i]]);
+        return out;
+      } finally {
+        m._free(base);
+      }
+    }
+
+    // A day of records at `stepMinutes` (default 1) from 00:00 of the clock: the sun from the
+    // date, the other fields as in `evaluate` (numbers for the whole day). The results carry
+    // `minute` (minutes after midnight, Int32Array) and `hour` (the records' decimal hours).
+    day(run, day) {
+      const step = day.stepMinutes || 1;
+      if (!(Number.isInteger(step) && step > 0 && 1440 % step === 0)) {
+        throw new RangeError("stepMinutes must divide a day of 1440 minutes");
+      }
+      const n = 1440 / step;
+      const minute = new Int32Array(n);
+      const hour = new Float32Array(n);
+      for (let i = 0; i < n; i++) {
+        minute[i] = i * step;
+        hour[i] = (60 * minute[i]) / 3600; // the clock time in hours, as a time 'HH:MM' gives it
+      }
+      const records = { hour };
+      for (const k of Object.keys(day)) {
+        if (k !== "stepMinutes" && k !== "hour") records[k] = day[k];
+      }
+      const out = this.evaluate(Object.assign({}, run, { sun: "date" }), records, n);
+      out.minute = minute;
+      out.hour = hour;
+      out.stepMinutes = step;
+      return out;
+    }
+  }
+
+  // Sunrise and sunset of a date at the run's site, from the library's own call when the module
+  // has it (features.sunTimes): {state: "rises and sets" | "up all day" | "down all day",
+  // sunrise, sunset} in minutes after the clock's midnight, null where there is none.
+  Calculator.prototype.sunTimes = function (run, date) {
+    const m = this.m;
+    if (!this.features.sunTimes) throw new Error("this library has no sun times");
+    const values = this.runValues(run);
+    const base = m._malloc(4 * values.length + 8 * 3);
+    try {
+      new Float32Array(m.HEAPF32.buffer).set(values, base >> 2);
+      const at = base + 4 * values.length + ((8 - ((4 * values.length) % 8)) % 8);
+      const daylight = m._cs_sun_times(base, date.year, date.month, date.day, at);
+      const [, rise, set] = new Float64Array(m.HEAPF64.buffer, at, 3);
+      const minute = (h) => (Number.isFinite(h) ? Math.round(h * 60) : null);
+      if (daylight === 1) return { state: "up all day", sunrise: null, sunset: null };
+      if (daylight === 2) return { state: "down all day", sunrise: null, sunset: null };
+      return { state: "rises and sets", sunrise: minute(rise), sunset: minute(set) };
+    } finally {
+      m._free(base);
+    }
+  };
+
+  const Clearsky = {
+    OK: 0, REJECTED: 1, SUN_BELOW_HORIZON: 2, ZENITH_OUT_OF_RANGE: 3, INVALID_PLANE: 4,
+    STATUS_WORDS,
+    // Loads the module (clearsky-wasm.js, loaded before this file or found by node).
+    load(factory) {
+      factory = factory || root.createClearskyModule;
+      if (!factory && typeof require === "function") factory = require("./clearsky-wasm.js");
+      return factory().then((m) => new Calculator(m));
+    },
+  };
+
+  root.Clearsky = Clearsky;
+  if (typeof module === "object" && module.exports) module.exports = Clearsky;
+})(typeof window !== "undefined" ? window : globalThis);

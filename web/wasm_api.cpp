@@ -1,0 +1,156 @@
+// The calls of the page's WebAssembly module: a thin layer over the library's array form.
+// Records and results lie column by column in the module's memory (one column of `count`
+// floats per field), so that JavaScript fills and reads them as typed arrays. The layout is
+// told by the module itself (the field names below), not repeated in the scripts.
+#include "wasm_api.h"
+
+#include <clearsky/clearsky.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using clearsky::Record;
+using clearsky::Result;
+
+// The run's values, in the order of `cs_run_field`.
+enum RunField {
+    kLatitude,  // [deg]
+    kLongitude, // [deg]
+    kElevation, // [km]
+    kZone,      // [h east of Greenwich]
+    kUtc,       // nonzero: the clock times are universal time
+    kNo2,       // [atm-cm]
+    kSun,       // 0 zenith given, 1 from the date
+    kWater,     // 0 given, 1 from temperature and humidity
+    kTurbidity, // 0 beta, 1 aod500, 2 aod550
+    kRunFields
+};
+const char *const run_names[kRunFields] = {
+    "latitude", "longitude", "elevation", "zone", "utc", "no2", "sun", "water", "turbidity",
+};
+
+// The record's columns: the members of Record, and the clock's offset (NaN: the site's clock).
+struct RecordColumn {
+    const char *name;
+    float Record::*member; // null for the offset
+};
+const RecordColumn record_columns[] = {
+    {"z", &Record::z},         {"year", &Record::year},   {"month", &Record::month},
+    {"day", &Record::day},     {"hour", &Record::hour},   {"offset", nullptr},
+    {"uo", &Record::uo},       {"beta", &Record::beta},   {"aod", &Record::aod},
+    {"alfa1", &Record::alfa1}, {"alfa2", &Record::alfa2}, {"pi01", &Record::pi01},
+    {"pi02", &Record::pi02},   {"w", &Record::w},         {"t", &Record::t},
+    {"rh", &Record::rh},       {"p", &Record::p},         {"rog", &Record::rog},
+};
+constexpr int kRecordColumns = sizeof record_columns / sizeof record_columns[0];
+
+// The results' columns: the zenith angle, then the library's table of quantities.
+constexpr int kResultColumns = 1 + static_cast<int>(clearsky::result_count);
+
+// The reasons of the last call's rejected records, by record.
+std::vector<std::string> last_reasons;
+
+clearsky::Run make_run(const float *v) {
+    clearsky::Run run;
+    run.site.latitude = v[kLatitude];
+    run.site.longitude = v[kLongitude];
+    run.site.elevation = v[kElevation];
+    run.site.zone = v[kZone];
+    run.site.utc = v[kUtc] != 0;
+    run.no2 = v[kNo2];
+    run.sun = v[kSun] != 0 ? clearsky::Sun::date : clearsky::Sun::zenith;
+    run.water = v[kWater] != 0 ? clearsky::Water::temperature_humidity : clearsky::Water::given;
+    run.turbidity = v[kTurbidity] == 1   ? clearsky::Turbidity::aod500
+                    : v[kTurbidity] == 2 ? clearsky::Turbidity::aod550
+                                         : clearsky::Turbidity::beta;
+    return run;
+}
+
+} // namespace
+
+extern "C" {
+
+const char *cs_version() {
+    return clearsky::version();
+}
+
+int cs_run_fields() {
+    return kRunFields;
+}
+const char *cs_run_field(int k) {
+    return k >= 0 && k < kRunFields ? run_names[k] : nullptr;
+}
+
+int cs_record_columns() {
+    return kRecordColumns;
+}
+const char *cs_record_column(int k) {
+    return k >= 0 && k < kRecordColumns ? record_columns[k].name : nullptr;
+}
+
+int cs_result_columns() {
+    return kResultColumns;
+}
+const char *cs_result_column(int k) {
+    if (k == 0) return "z";
+    if (k > 0 && k < kResultColumns) return clearsky::result_quantities()[k - 1].name;
+    return nullptr;
+}
+const char *cs_result_unit(int k) {
+    if (k == 0) return "deg";
+    if (k > 0 && k < kResultColumns) return clearsky::result_quantities()[k - 1].unit;
+    return nullptr;
+}
+
+// Features that later versions of the library add; 0 while the library lacks them.
+int cs_has_plane() {
+    return 0;
+}
+int cs_has_sun_times() {
+    return 0;
+}
+
+int cs_evaluate(const float *run_values, const float *records, int count, float *results,
+                int *status) {
+    if (count < 0) return -1;
+    const std::size_t n = static_cast<std::size_t>(count);
+    const clearsky::Run run = make_run(run_values);
+
+    std::vector<Record> in(n);
+    for (int k = 0; k < kRecordColumns; ++k) {
+        const float *column = records + static_cast<std::size_t>(k) * n;
+        const RecordColumn &c = record_columns[k];
+        for (std::size_t i = 0; i < n; ++i) {
+            if (c.member != nullptr) {
+                in[i].*c.member = column[i];
+            } else if (!std::isnan(column[i])) {
+                in[i].offset = column[i];
+            }
+        }
+    }
+
+    // One thread: the page's module is built without threads.
+    std::vector<Result> out(n);
+    clearsky::evaluate(run, in.data(), n, out.data(), 1);
+
+    last_reasons.assign(n, std::string());
+    const clearsky::ResultQuantity *q = clearsky::result_quantities();
+    for (std::size_t i = 0; i < n; ++i) {
+        results[i] = out[i].z;
+        for (int k = 1; k < kResultColumns; ++k)
+            results[static_cast<std::size_t>(k) * n + i] = out[i].*q[k - 1].member;
+        status[i] = static_cast<int>(out[i].status);
+        if (out[i].status == clearsky::Status::rejected) last_reasons[i] = out[i].reasons;
+    }
+    return 0;
+}
+
+const char *cs_reasons(int i) {
+    if (i < 0 || static_cast<std::size_t>(i) >= last_reasons.size()) return "";
+    return last_reasons[static_cast<std::size_t>(i)].c_str();
+}
+
+} // extern "C"
