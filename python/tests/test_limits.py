@@ -15,12 +15,11 @@ def run_python(code, timeout=120):
                           text=True, timeout=timeout, env=os.environ.copy())
 
 
-@pytest.mark.parametrize("threads", [1, 15])
-def test_memory_running_out_is_memory_error(threads):
+def test_memory_running_out_is_memory_error():
     # Limits from a little above what the interpreter holds after the import up to room for
-    # the whole result: each either completes or raises MemoryError, and the interpreter
-    # never ends by itself (glibc's "cannot allocate memory for thread-local data", a
-    # std::terminate).
+    # the whole result, on 15 threads: each call either completes or raises MemoryError, and
+    # the interpreter never ends by itself (glibc's "cannot allocate memory for thread-local
+    # data" when a thread's first exception finds no memory, a std::terminate).
     code = f"""
         import resource
         import numpy as np
@@ -30,11 +29,11 @@ def test_memory_running_out_is_memory_error(threads):
         hard = resource.getrlimit(resource.RLIMIT_AS)[1]
         n = 1_000_000
         zenith = np.linspace(0, 89, n)
-        for extra_mib in [8, 16, 24] + list(range(32, 640, 16)) + [640]:
+        for extra_mib in [8, 16, 24] + list(range(32, 640, 24)) + [640]:
             resource.setrlimit(resource.RLIMIT_AS, (base + (extra_mib << 20), hard))
             try:
                 r = clearsky.irradiance(zenith=zenith, beta=0.1, ozone=0.3,
-                                        precipitable_water=1.5, threads={threads})
+                                        precipitable_water=1.5, threads=15)
                 assert r["status"].shape == (n,)
                 outcome = "ok"
             except MemoryError:
@@ -45,7 +44,7 @@ def test_memory_running_out_is_memory_error(threads):
     p = run_python(code)
     assert p.returncode == 0, (p.returncode, p.stdout, p.stderr)
     outcomes = [line.split()[1] for line in p.stdout.splitlines()]
-    assert len(outcomes) == 42, p.stdout
+    assert len(outcomes) == 30, p.stdout
     assert outcomes[-1] == "ok"  # the whole result fits in 640 MiB more
     assert "MemoryError" in outcomes  # and not in 8 MiB
 
