@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Rows per second of clearsky-batch on two generated tables of 1,000,000 rows that hold the
 # same records: one with date columns (year,month,day,hour), one with an ISO `time` column.
-# The sun's position is derived for every row. Each table runs on one thread and on every
-# core; each figure is the median of three runs, the runs of both tables interleaved so that
-# a change in the machine's load touches both alike. As a yardstick for the threads, as many
-# separate one-thread runs of the time table as there are cores run side by side: their rate
-# in all is what the machine itself gives to independent work.
+# The sun's position is derived for every row, and every run writes its table to a file of
+# its own (-o, replacing the file of the run before, as a user's run does). Each table runs on
+# one thread and with the default threads; each figure is the median of three runs, the runs of
+# both tables interleaved so that a change in the machine's load touches both alike. As a
+# yardstick for the threads, as many separate one-thread runs of the time table as there are
+# cores run side by side, each to its own file: their rate in all is what the machine itself
+# gives to independent work. The peak resident memory of each kind of run is shown beside it.
 # Usage: bench/batch_rows.sh [path of clearsky-batch]
-# Environment: ROWS (default 1000000), JOBS (threads of the second figure, default nproc),
-# REPEAT (runs per figure, default 3).
+# Environment: ROWS (default 1000000), JOBS (threads of the second figure, default: the
+# program's own default), REPEAT (runs per figure, default 3).
 set -euo pipefail
 bin=${1:-build/clearsky-batch}
 rows=${ROWS:-1000000}
-cores=${JOBS:-$(nproc)}
+cores=$(nproc)
+jobs=${JOBS:-default}
 repeat=${REPEAT:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -32,11 +35,17 @@ awk -v n="$rows" -v dates="$work/dates.csv" -v times="$work/times.csv" 'BEGIN {
     }
 }'
 
-run() { # table jobs -> rows per second of one run
-    local start end
+site=(--latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1)
+# Peak resident memory [KiB] of the last run of each kind, from GNU time when it is there.
+timer=()
+[ -x /usr/bin/time ] && timer=(/usr/bin/time -f %M -o)
+
+run() { # table jobs -> rows per second of one run; its peak memory in $work/mem-$2
+    local start end threads=()
+    [ "$2" = default ] || threads=(--jobs "$2")
     start=$(date +%s.%N)
-    "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs "$2" \
-        "$work/$1.csv" >/dev/null
+    ${timer[@]+"${timer[@]}" "$work/mem-$2"} "$bin" "${site[@]}" "${threads[@]}" \
+        "$work/$1.csv" -o "$work/out-$1.csv"
     end=$(date +%s.%N)
     awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
 }
@@ -44,9 +53,8 @@ run() { # table jobs -> rows per second of one run
 runs() { # table copies -> rows per second of `copies` one-thread runs side by side, in all
     local start end
     start=$(date +%s.%N)
-    for _ in $(seq "$2"); do
-        "$bin" --latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1 --jobs 1 \
-            "$work/$1.csv" >/dev/null &
+    for k in $(seq "$2"); do
+        "$bin" "${site[@]}" --jobs 1 "$work/$1.csv" -o "$work/separate-$k.csv" &
     done
     wait
     end=$(date +%s.%N)
@@ -57,9 +65,9 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int(
 
 declare -A rates
 for _ in $(seq "$repeat"); do
-    for jobs in 1 "$cores"; do
+    for j in 1 "$jobs"; do
         for table in times dates; do
-            rates[$table,$jobs]="${rates[$table,$jobs]:-} $(run "$table" "$jobs")"
+            rates[$table,$j]="${rates[$table,$j]:-} $(run "$table" "$j")"
         done
     done
     rates[separate]="${rates[separate]:-} $(runs times "$cores")"
@@ -67,18 +75,22 @@ done
 
 t1=$(median ${rates[times,1]})
 d1=$(median ${rates[dates,1]})
-tn=$(median ${rates[times,$cores]})
-dn=$(median ${rates[dates,$cores]})
+tn=$(median ${rates[times,$jobs]})
+dn=$(median ${rates[dates,$jobs]})
+m1=$(cat "$work/mem-1" 2>/dev/null || echo "?")
+mn=$(cat "$work/mem-$jobs" 2>/dev/null || echo "?")
 sn=$(median ${rates[separate]})
-echo "clearsky-batch, $rows rows ($(nproc) cores, $(uname -m)), medians of $repeat runs:"
-awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" 'BEGIN {
-    printf "  %-22s %12s %14s %10s\n", "input", "1 thread", c " threads", "scaling"
+echo "clearsky-batch, $rows rows ($(nproc) cores, $(uname -m)), medians of $repeat runs, output to files:"
+awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" -v j="$jobs" \
+    -v m1="$m1" -v mn="$mn" 'BEGIN {
+    printf "  %-22s %12s %14s %10s\n", "input", "1 thread", j " threads", "scaling"
     printf "  %-22s %12d %14d %10.2f\n", "time column", t1, tn, tn / t1
     printf "  %-22s %12d %14d %10.2f\n", "date columns", d1, dn, dn / d1
-    printf "  time / date columns: %.2f on 1 thread, %.2f on %d threads\n", t1 / d1, tn / dn, c
+    printf "  peak resident memory: %s KiB on 1 thread, %s KiB on %s threads\n", m1, mn, j
+    printf "  time / date columns: %.2f on 1 thread, %.2f on %s threads\n", t1 / d1, tn / dn, j
     printf "  %d separate one-thread runs of the time table side by side: %d rows/s in all\n", c, sn
-    printf "    (%.2f times one run alone: what the machine gives; %d threads reach %.2f of it)\n",
-        sn / t1, c, tn / sn
+    printf "    (%.2f times one run alone: what the machine gives; %s threads reach %.2f of it)\n",
+        sn / t1, j, tn / sn
     k = c < 15 ? c : 15
     printf "  targets: time column >= 1000000 rows/s on 1 thread (%.2f of it), >= 0.9 of the date\n", t1 / 1e6
     printf "  columns (%.2f), scaling >= %.2f (time %.2f, dates %.2f of it)\n", t1 / d1, 0.85 * k,

@@ -211,9 +211,9 @@ NOT_COVERED void check_number(const std::string &cell) {
 }
 
 // The grammar of a time cell, written out on its own: blanks and tabs around it; a year of 1
-// to 4 digits and a month and day of 1 or 2 digits, each after an optional sign; "T"; hours,
-// minutes and (after a colon) whole seconds of 1 or 2 digits; then nothing, "Z", or a sign with
-// 1 or 2 digits of hours and optionally ":" and 2 digits of minutes. A date of the calendar,
+// to 4 digits without a sign, a month and day of 1 or 2 digits, each after an optional sign; "T";
+// hours, minutes and (after a colon) whole seconds of 1 or 2 digits; then nothing, "Z", or a sign
+// with 1 or 2 digits of hours and optionally ":" and 2 digits of minutes. A date of the calendar,
 // hours 00-23, minutes and seconds 00-59, offset hours 00-23 and minutes 00-59.
 struct RefTime {
     int year, month, day, seconds; // seconds of the clock time
@@ -240,7 +240,7 @@ NOT_COVERED bool reference_time(std::string_view s, RefTime &t) {
     };
     auto sep = [&](char c) { return at < s.size() && s[at] == c ? (++at, true) : false; };
     int hour, minute, second = 0;
-    if (!number(1, 4, true, t.year) || !sep('-') || !number(1, 2, true, t.month) || !sep('-') ||
+    if (!number(1, 4, false, t.year) || !sep('-') || !number(1, 2, true, t.month) || !sep('-') ||
         !number(1, 2, true, t.day) || !sep('T') || !number(1, 2, false, hour) || !sep(':') ||
         !number(1, 2, false, minute))
         return false;

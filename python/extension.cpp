@@ -262,14 +262,28 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
     }
 }
 
+// Thrown on the calling thread when the Python handler of a signal that arrived has raised
+// (Ctrl-C: KeyboardInterrupt is then set), so that every thread stops at its next block.
+struct Interrupted {};
+
+// The interpreter's main thread, the only one on which Python runs signal handlers.
+unsigned long main_thread_id = 0;
+
 // Evaluates the records on `threads` threads (0: one per core) with the library's scheduler:
 // each thread takes block after block of records, so that a thread that runs late (on a busy
-// machine) takes fewer blocks instead of holding up the others. Returns the status texts of
-// the rejected records with their places.
-std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads) {
+// machine) takes fewer blocks instead of holding up the others. Called without the GIL. With
+// `watch_signals` the calling thread takes the GIL before each of its blocks (every few
+// milliseconds) to run the handlers of signals that have arrived, and throws Interrupted when
+// one raises. Returns the status texts of the rejected records with their places.
+std::vector<std::pair<std::size_t, std::string>> run_job(const Job &job, unsigned threads,
+                                                         bool watch_signals) {
     const unsigned n = clearsky::detail::block_threads(job.count, threads);
     std::vector<ThreadState> states(n);
     clearsky::detail::run_blocks(job.count, n, [&](unsigned t, std::size_t begin, std::size_t end) {
+        if (t == 0 && watch_signals) {
+            py::gil_scoped_acquire gil;
+            if (PyErr_CheckSignals() != 0) throw Interrupted{};
+        }
         evaluate_block(job, begin, end, states[t]);
     });
     std::vector<std::pair<std::size_t, std::string>> all;
@@ -411,10 +425,17 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     job.replaced = replaced.mutable_data();
 
     std::vector<std::pair<std::size_t, std::string>> reasons;
+    const bool main_thread = PyThread_get_thread_ident() == main_thread_id;
+    bool interrupted = false;
     {
         py::gil_scoped_release unlocked;
-        if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads));
+        try {
+            if (job.count > 0) reasons = run_job(job, static_cast<unsigned>(threads), main_thread);
+        } catch (const Interrupted &) {
+            interrupted = true;
+        }
     }
+    if (interrupted) throw py::error_already_set(); // what the signal's handler raised
 
     // The statuses as codes into a list of texts as the library words them: ok, sun below
     // horizon and zenith out of range first, then one text for each distinct set of causes of
@@ -530,6 +551,8 @@ sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcec
 
 PYBIND11_MODULE(_clearsky, m) {
     m.doc() = "Compiled part of the clearsky package: the library's array form over numpy.";
+    main_thread_id =
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,

@@ -32,9 +32,11 @@ std::string_view trimmed(std::string_view s) {
 //   that do not begin with a digit (it rounds a value it never read) and a "-" not followed
 //   by a digit where the offset begins (it negates the smallest number of minutes);
 // - seconds are whole: a decimal point in them is invalid (the library reads ".6" as 1 s);
+// - the year has no sign (a negative year is no date of the record);
 // - an offset has hours 00 to 23 and minutes 00 to 59 (the library takes any two digits).
 bool library_parse(std::string_view text, IsoTime &t) {
     text = trimmed(text);
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) return false;
     bool zulu = false;
     if (!text.empty() && text.back() == 'Z') {
         zulu = true;
@@ -176,7 +178,7 @@ TEST(IsoTime, ClockTimesOffsetsAndDamagedFormsAgreeWithTheLibrary) {
     EXPECT_GT(valid, 500); // the table is not all invalid
 
     const char *const whole[] = {"2008-06-21T10:30:15+02:00", "2008-02-29T23:59:59Z",
-                                 "-0044-03-15T12:00-23:59",
+                                 "0044-03-15T12:00-23:59",
                                  "2008-06-21T12:00:", "2008-06-21T12:00-(3:59"};
     const std::string inserted = "0:+-.TZ x";
     for (const std::string w : whole) {
@@ -208,6 +210,8 @@ TEST(IsoTime, OffsetLimitsWholeSecondsAndValues) {
         {"2008-06-21T12:00:5.", false, 0, 0},    // a decimal point in the seconds
         {"2008-06-21T23:59:60Z", false, 0, 0},   // a leap second
         {"2008-06-21T24:00Z", false, 0, 0},      // the end of the day
+        {"-2008-06-21T12:00", false, 0, 0},      // a sign before the year
+        {"+2008-06-21T12:00", false, 0, 0},
         {"2008-06-21T12:00+23:59", true, 12, 23 + 59 / 60.0f},
         {"2008-06-21T12:00-23:59", true, 12, -(23 + 59 / 60.0f)},
         {"2008-06-21T12:00-00:00", true, 12, 0},

@@ -249,14 +249,15 @@ TEST(BatchTable, IsoTimesEqualDateColumnsInTheirZone) {
                                      "2008-06-21T24:00,0.1,1.5\n2008-06-21T10:00:00.5,0.1,1.5\n"
                                      "2008-06-21,0.1,1.5\n2008-06-21T10:00Z+01:00,0.1,1.5\n"
                                      "2008-06-21T10:00+99:99,0.1,1.5\n2008-06-21T10:00:,0.1,1.5\n"
-                                     "2008-06-21T10:00-(3:59,0.1,1.5\n");
+                                     "2008-06-21T10:00-(3:59,0.1,1.5\n-2008-06-21T12:00,0.1,1.5\n");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("line 7: time: \"2008-06-21T10:00+99:99\" is not a time "
-                           "YYYY-MM-DDTHH:MM[:SS] with an optional Z or +HH:MM\n"),
+                           "YYYY-MM-DDThh:mm[:ss] followed by nothing, Z, +hh:mm, -hh:mm, +hh or "
+                           "-hh\n"),
               std::string::npos)
         << bad.err;
     const std::vector<CsvRow> rows = parse_csv(bad.out);
-    ASSERT_EQ(rows.size(), 9u);
+    ASSERT_EQ(rows.size(), 10u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].back(), "invalid: time") << rows[i][0];
 }

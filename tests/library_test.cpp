@@ -259,6 +259,32 @@ TEST(LibraryStatus, DefaultResultIsNotEvaluatedAndNaN) {
 }
 
 // The table of results names every member of Result once, with the units of the report.
+// A record's offset keeps to the range of a zone, -12 to 12 h: outside it, or not a number, it
+// is the zone's default 0, as a zone typed at start-up is; 12 itself stays a clock 12 h east.
+TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site.latitude = 37;
+    clearsky::Record r;
+    r.month = 6;
+    r.day = 21;
+    r.hour = 12;
+    r.beta = 0.1f;
+    r.w = 1.5f;
+    r.offset = 0;
+    const clearsky::Result utc = clearsky::evaluate(run, r);
+    ASSERT_EQ(utc.status, Status::ok);
+    for (float offset : {1e30f, -13.0f, 12.5f, NAN}) {
+        SCOPED_TRACE(offset);
+        r.offset = offset;
+        const clearsky::Result got = clearsky::evaluate(run, r);
+        EXPECT_EQ(got.status, Status::ok);
+        EXPECT_EQ(printed(got.z), printed(utc.z));
+    }
+    r.offset = 12;
+    EXPECT_NE(printed(clearsky::evaluate(run, r).z), printed(utc.z));
+}
+
 TEST(LibraryStatus, ResultTableNamesAndUnits) {
     const char *const names[] = {"tau550", "taua", "DNI",  "Dif",  "Glo",
                                  "blum",   "dlum", "bpar", "dpar", "gpar"};

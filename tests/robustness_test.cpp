@@ -67,7 +67,7 @@ bool only_not_a_number_lines(const std::string &err) {
 // The run went through `records` reports although none could be kept: each shows its ten
 // lines on the console, each failed block gets one message naming the file and the cause, and
 // the run ends normally after the last question.
-void expect_reports_without_file(const ProgramRun &r, int records, int cause) {
+void expect_reports_without_file(const ProgramRun &r, int records, const std::string &reason) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(count(r.out, kZenithLine), records);
     for (const char *label : kLabels)
@@ -77,8 +77,12 @@ void expect_reports_without_file(const ProgramRun &r, int records, int cause) {
     ASSERT_EQ(messages.size(), static_cast<std::size_t>(records)) << r.err;
     for (const std::string &m : messages) {
         EXPECT_NE(m.find(kResultsFile), std::string::npos) << m;
-        EXPECT_NE(m.find(std::strerror(cause)), std::string::npos) << m;
+        EXPECT_NE(m.find(reason), std::string::npos) << m;
     }
+}
+
+void expect_reports_without_file(const ProgramRun &r, int records, int cause) {
+    expect_reports_without_file(r, records, std::strerror(cause));
 }
 
 // ------------------------------------------------------------- results file cannot be kept
@@ -92,8 +96,6 @@ TEST(UnwritableResultsFile, ReportStaysOnTheConsoleWithOneMessagePerBlock) {
     const Fault faults[] = {
         {"a directory where the file should be", EISDIR,
          [](const std::string &file) { ASSERT_EQ(mkdir(file.c_str(), 0755), 0); }},
-        {"the file name linked to a full device", ENOSPC,
-         [](const std::string &file) { ASSERT_EQ(symlink("/dev/full", file.c_str()), 0); }},
     };
     for (const Fault &f : faults) {
         SCOPED_TRACE(f.name);
@@ -101,6 +103,38 @@ TEST(UnwritableResultsFile, ReportStaysOnTheConsoleWithOneMessagePerBlock) {
         f.make(dir + "/" + kResultsFile);
         ProgramRun r = run_clearsky(row8_run(3), dir);
         expect_reports_without_file(r, 3, f.cause);
+    }
+}
+
+// The results file is the program's own, in the working directory: a symbolic link at its
+// name is not followed, whether it leads to a device, to another file or nowhere. Each report
+// stays on the console with one message, and what the link leads to is left as it was.
+TEST(UnwritableResultsFile, ASymbolicLinkAtTheNameIsNotFollowed) {
+    struct Link {
+        const char *name;
+        const char *target; // relative to the working directory
+        bool target_exists;
+    };
+    for (const Link &l :
+         {Link{"to a full device", "/dev/full", true}, Link{"to another file", "other.txt", true},
+          Link{"leading nowhere", "nowhere.txt", false}}) {
+        SCOPED_TRACE(l.name);
+        const std::string dir = make_temp_dir();
+        if (l.target_exists && l.target[0] != '/') write_file(dir + "/" + l.target, "mine\n");
+        const std::string file = dir + "/" + kResultsFile;
+        ASSERT_EQ(symlink(l.target, file.c_str()), 0);
+        ProgramRun r = run_clearsky(row8_run(2), dir);
+        expect_reports_without_file(r, 2, "it is a symbolic link, which is not followed");
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        if (l.target[0] != '/') {
+            const std::string target = dir + "/" + l.target;
+            EXPECT_EQ(access(target.c_str(), F_OK) == 0, l.target_exists);
+            if (l.target_exists) {
+                EXPECT_EQ(read_file(target), "mine\n");
+            }
+        }
     }
 }
 

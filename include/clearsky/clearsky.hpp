@@ -24,6 +24,12 @@
 #include <string>
 #include <vector>
 
+// `Result` holds a std::string, whose layout in libstdc++ depends on _GLIBCXX_USE_CXX11_ABI: a
+// program built with the old layout would read the library's strings as something else.
+#if defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
+#error "clearsky: build without _GLIBCXX_USE_CXX11_ABI=0 (the library has C++11 strings)"
+#endif
+
 // The calls of the library are the only symbols that a shared libclearsky exports. A program
 // linked with the static library has CLEARSKY_STATIC_DEFINE defined (the CMake target
 // clearsky::clearsky and clearsky.pc define it), and its declarations need no mark.
@@ -104,8 +110,9 @@ struct Record {
     float month = 1;   // month, 1 for January
     float day = 1;     // day of the month, used as given (0 or one past the end included)
     float hour = 0;    // decimal hour of the clock (14.5 is 14:30) [h]
-    // The clock that `hour` is read on, in hours east of Greenwich, for this record only;
-    // absent: the site's clock (`Site::zone`, or universal time with `Site::utc`).
+    // The clock that `hour` is read on, in hours east of Greenwich, for this record only,
+    // -12 to 12 as `Site::zone` [0]; absent: the site's clock (`Site::zone`, or universal time
+    // with `Site::utc`).
     std::optional<float> offset;
 
     float uo = 0.3f;    // reduced ozone vertical pathlength [atm-cm], 0 to 0.6 [0.3]
@@ -239,7 +246,8 @@ CLEARSKY_API Result evaluate(const Run &run, const Record &record);
 
 // Evaluates `count` records into `results[0 .. count)`, in order, on `threads` threads
 // (0: one per core; fewer when threads cannot be started). The results do not depend on the
-// number of threads.
+// number of threads. Memory that runs out on any thread throws std::bad_alloc here, once
+// every thread has stopped; the results are then set in part.
 CLEARSKY_API void evaluate(const Run &run, const Record *records, std::size_t count,
                            Result *results, unsigned threads = 0);
 

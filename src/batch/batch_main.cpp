@@ -3,6 +3,7 @@
 #include "batch/csv_input.h"
 #include "batch/evaluate.h"
 #include "batch/options.h"
+#include "batch/output_file.h"
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
@@ -10,9 +11,12 @@
 #include "record/std_descriptors.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -23,7 +27,9 @@ using namespace clearsky::detail;
 
 namespace {
 
-constexpr std::size_t kRowsPerChunk = 1024;
+// Rows of a chunk, the unit of work of a thread (see docs/performance.md for the measurements
+// that chose it and the default number of threads).
+constexpr std::size_t kRowsPerChunk = 2048;
 
 int usage_error(const std::string &text) {
     std::fprintf(stderr, "clearsky-batch: %s\n", text.c_str());
@@ -48,10 +54,32 @@ void report_replaced(const ReplacedCount &count, bool column) {
     text += column ? ")\n" : "); --replaced names them in each row\n";
     write_all(2, text.data(), text.size());
 }
+int run(int argc, char **argv);
 
 } // namespace
 
 int main(int argc, char **argv) {
+    // Failed writes are told by their error (EPIPE, EFBIG) rather than by a signal that ends
+    // the run without a word: a standard error that nobody reads must not stop the table, and
+    // a file size limit gets the message of a full disk.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+    // Each thread would otherwise reserve a malloc arena of its own, 64 MiB of address space
+    // apiece, which a memory limit (ulimit -v) runs out of before the data does. The threads
+    // allocate once per chunk, so that two arenas serve them without waiting.
+    mallopt(M_ARENA_MAX, 2);
+#endif
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        fail_out_of_memory();
+    }
+}
+
+namespace {
+
+int run(int argc, char **argv) {
     // The input, the output file and the messages must not take the numbers of closed
     // standard descriptors.
     const unsigned closed = open_standard_descriptors();
@@ -90,6 +118,7 @@ int main(int argc, char **argv) {
     if (!make_plan(header, options.settings, plan, error)) return usage_error(error);
 
     int out_fd = 1;
+    OutputFile out_file;
     if (options.output.empty() && (closed & 2u))
         return usage_error(std::string("cannot write the output: ") + std::strerror(EBADF));
     if (!options.output.empty()) {
@@ -97,14 +126,16 @@ int main(int argc, char **argv) {
         if (regular && stat(options.output.c_str(), &out_stat) == 0 &&
             out_stat.st_dev == in_stat.st_dev && out_stat.st_ino == in_stat.st_ino)
             return usage_error("the output file " + options.output + " is the input file");
-        out_fd = open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        out_fd = out_file.open(options.output);
         if (out_fd < 0)
             return usage_error("cannot open " + options.output + ": " + std::strerror(errno));
     }
     for (const std::string &note : plan.notes)
         std::fprintf(stderr, "clearsky-batch: note: %s\n", note.c_str());
 
-    const unsigned jobs = options.jobs > 0 ? options.jobs : usable_cores();
+    // By default a worker per core but two: the reading and the writing thread take the rest.
+    const unsigned cores = usable_cores();
+    const unsigned jobs = options.jobs > 0 ? options.jobs : cores >= 4 ? cores - 2 : cores;
     // Shown only where someone watches it and it can tell the time left: not into a pipe,
     // not over output on the same terminal, not for an input of unknown length.
     const bool show = regular && isatty(2) && !(out_fd == 1 && isatty(1));
@@ -112,11 +143,19 @@ int main(int argc, char **argv) {
 
     const std::string head = header_line(header, plan);
     write_all(out_fd, head.data(), head.size());
-    const RunCount count = run_rows(in, plan, out_fd, jobs, progress);
-    if (in.read_error() != 0)
+    Output out{out_fd, out_file.temporary()};
+    const RunCount count = run_rows(in, plan, out, jobs, progress);
+    if (in.read_error() != 0) {
+        OutputFile::discard();
         return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
-    if (out_fd != 1 && close(out_fd) != 0)
-        return usage_error("cannot write " + options.output + ": " + std::strerror(errno));
+    }
+    if (out_fd != 1) {
+        const int err = out_file.commit();
+        if (err != 0)
+            return usage_error("cannot write " + options.output + ": " + std::strerror(err));
+    }
     if (count.replaced.rows > 0) report_replaced(count.replaced, plan.replaced_column);
     return count.invalid > 0 ? 1 : 0;
 }
+
+} // namespace

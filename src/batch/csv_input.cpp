@@ -114,6 +114,12 @@ void CsvInput::fault_row(RowFault fault) {
     chunk.raw.append(buf_.get() + flush_, start_ - flush_);
     flush_ = start_;
     ChunkFault f{chunk.raw.size(), line_, line_, fault};
+    if (reading_header_) {
+        // A header that cannot be read ends the run: nothing after it is read, so that an
+        // input without line ends (/dev/zero) ends at the bound too.
+        chunk.faults.push_back(f);
+        return;
+    }
     // The row is taken as its first line: passed over up to the first line end.
     pos_ = start_;
     for (;;) {
@@ -258,6 +264,7 @@ bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
 bool CsvInput::read_header(std::vector<std::string> &names) {
     Chunk chunk;
     names.clear();
+    reading_header_ = true;
     while (names.empty() && header_fault_ == RowFault::none && take_rows(chunk, 1)) {
         split_rows(chunk, [&](const std::vector<std::string_view> &cells, long, RowFault fault) {
             if (fault != RowFault::none)
@@ -266,6 +273,7 @@ bool CsvInput::read_header(std::vector<std::string> &names) {
                 names.assign(cells.begin(), cells.end());
         });
     }
+    reading_header_ = false;
     return !names.empty();
 }
 

@@ -30,7 +30,8 @@ class CsvInput {
     CsvInput &operator=(const CsvInput &) = delete;
 
     // Reads the first row that has cells; false when the input ends (or cannot be read)
-    // before it, or when that row is a fault row (then header_fault() tells why).
+    // before it, or when that row is a fault row (then header_fault() tells why; reading stops
+    // at the fault, a row too long after kMaxRowBytes and a read).
     bool read_header(std::vector<std::string> &names);
     RowFault header_fault() const { return header_fault_; }
     // Empties `chunk` (keeping its memory) and fills it with the next rows: up to
@@ -62,6 +63,7 @@ class CsvInput {
     long line_ = 1;               // line of the input at start_
     bool at_end_ = false;
     bool bom_checked_ = false;
+    bool reading_header_ = false;
     int error_ = 0;
     RowFault header_fault_ = RowFault::none;
     Chunk *chunk_ = nullptr; // the chunk being filled

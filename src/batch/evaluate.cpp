@@ -192,7 +192,8 @@ void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
     message_head(rc.messages, rc.line);
     rc.messages += "time: \"";
     rc.messages.append(text);
-    rc.messages += "\" is not a time YYYY-MM-DDTHH:MM[:SS] with an optional Z or +HH:MM\n";
+    rc.messages += "\" is not a time YYYY-MM-DDThh:mm[:ss] followed by nothing, Z, +hh:mm, -hh:mm, "
+                   "+hh or -hh\n";
 }
 
 // Ends a row: with --replaced, the cell naming the inputs that a rule replaced, then the line

@@ -44,16 +44,17 @@ struct Cursor {
 } // namespace
 
 // The fields are read as the date library's "%Y-%m-%dT%H:%M[:%S][%Ez]" reads them: a year of
-// up to four digits and a month and day of up to two, each after an optional sign; hours,
+// up to four digits, a month and day of up to two, each after an optional sign; hours,
 // minutes and seconds of one or two digits; an offset of a sign, one or two digits of hours and
-// optionally ":" and two digits of minutes. Unlike that reading, seconds are whole (".5" or "5."
-// is no number of seconds), and an offset has hours 00 to 23 and minutes 00 to 59, as the
+// optionally ":" and two digits of minutes. Unlike that reading, the year has no sign (a
+// negative year would be taken as 2008 by the record's rule for years), seconds are whole (".5" or
+// "5." is no number of seconds), and an offset has hours 00 to 23 and minutes 00 to 59, as the
 // offsets of RFC 3339 have.
 bool parse_iso_time(std::string_view text, IsoTime &t) {
     text = trim_blanks(text);
     Cursor c{text.data(), text.data() + text.size()};
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!c.signed_digits(4, year) || !c.take('-') || !c.signed_digits(2, month) || !c.take('-') ||
+    if (!c.digits(1, 4, year) || !c.take('-') || !c.signed_digits(2, month) || !c.take('-') ||
         !c.signed_digits(2, day) || !c.take('T') || !c.digits(1, 2, hour) || !c.take(':') ||
         !c.digits(1, 2, minute))
         return false;

@@ -14,7 +14,8 @@ struct IsoTime {
 };
 
 // Reads one time from the bytes of `text` (blanks around it allowed), without allocating and
-// whatever the locale; false when the text is not a valid time of that form (a day that its
+// whatever the locale; false when the text is not a valid time of that form (a sign before the
+// year, a day that its
 // month does not have, an hour of 24, a leap second, fractions of a second, an offset beyond
 // 23:59 or with minutes above 59).
 bool parse_iso_time(std::string_view text, IsoTime &t);

@@ -77,7 +77,9 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_flag("--replaced", options.settings.replaced_column,
                  "Add a column naming, in each row, the inputs that the model's rules replaced "
                  "by a default or a limit");
-    app.add_option("-j,--jobs", options.jobs, "Threads (default: one per core)")
+    app.add_option("-j,--jobs", options.jobs,
+                   "Worker threads (default: one per core but two, for the reading and the "
+                   "writing thread)")
         ->check(CLI::Range(1u, 4096u));
     app.set_version_flag("--version", "clearsky-batch " CLEARSKY_VERSION);
 

@@ -10,7 +10,7 @@ namespace clearsky::detail {
 struct Options {
     std::string input;  // input file; standard input when empty or "-"
     std::string output; // output file; standard output when empty
-    unsigned jobs = 0;  // threads; 0 for one per core
+    unsigned jobs = 0;  // worker threads; 0 for the default
     Settings settings;
 };
 

@@ -1,20 +1,38 @@
 #include "batch/pipeline.h"
 
 #include "batch/evaluate.h"
+#include "batch/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace clearsky::detail {
+void fail(const char *text) {
+    char line[512];
+    const int len = std::snprintf(line, sizeof line, "clearsky-batch: %s\n", text);
+    if (len > 0 && write(2, line, std::min(static_cast<std::size_t>(len), sizeof line - 1)) < 0) {
+        // Nothing is left to tell it with.
+    }
+    OutputFile::discard();
+    // Other threads may still be running: end without unwinding them.
+    _exit(2);
+}
+
+void fail_out_of_memory() {
+    fail("out of memory: the table is not complete");
+}
 
 void write_all(int fd, const char *data, std::size_t n) {
     while (n > 0) {
@@ -24,15 +42,10 @@ void write_all(int fd, const char *data, std::size_t n) {
             // Messages that standard error does not take are dropped: the rows they are about
             // carry their status in the table, and nothing is left to tell it with.
             if (fd == 2) return;
-            const char *why = std::strerror(w < 0 ? errno : EIO);
             char text[256];
-            const int len = std::snprintf(text, sizeof text,
-                                          "clearsky-batch: cannot write the output: %s\n", why);
-            if (len > 0 && write(2, text, static_cast<std::size_t>(len)) < 0) {
-                // Nothing is left to tell it with.
-            }
-            // Other threads may still be running: end without unwinding them.
-            _exit(2);
+            std::snprintf(text, sizeof text, "cannot write the output: %s",
+                          std::strerror(w < 0 ? errno : EIO));
+            fail(text);
         }
         data += w;
         n -= static_cast<std::size_t>(w);
@@ -41,8 +54,17 @@ void write_all(int fd, const char *data, std::size_t n) {
 
 namespace {
 
-void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &progress) {
-    write_all(out_fd, chunk.out.data(), chunk.out.size());
+// Bytes written to a file of the run's own after which its writing to the disk is started,
+// so that the disk works beside the run and the flush at its end finds little left.
+constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{8} << 20;
+
+void write_chunk(const Chunk &chunk, Output &out, RunCount &count, Progress &progress) {
+    write_all(out.fd, chunk.out.data(), chunk.out.size());
+    if (out.write_behind && (out.unflushed += chunk.out.size()) >= kWriteBehindBytes) {
+        // Only starts the writing: does not wait for it.
+        sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        out.unflushed = 0;
+    }
     if (!chunk.messages.empty()) {
         progress.clear();
         write_all(2, chunk.messages.data(), chunk.messages.size());
@@ -53,9 +75,26 @@ void write_chunk(const Chunk &chunk, int out_fd, RunCount &count, Progress &prog
     progress.update(count.rows, chunk.input_end);
 }
 
+// Bytes that the chunks of a run may hold at once (their input rows, output lines and
+// messages, read ahead or written and kept for reuse), whatever the number of threads: reading
+// waits while they hold more, unless no chunk is in flight.
+constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
+
+// Address space that the chunks of a run need beside the threads' stacks: the bytes held and
+// the reader's buffer, with room for the allocator's own.
+constexpr std::size_t kRowReserveBytes = kHeldBytes / 2 + (std::size_t{16} << 20);
+
+// The bytes that `chunk` holds, or will hold once evaluated: its output takes room for twice
+// its input when evaluated (see evaluate_chunk).
+std::size_t footprint(const Chunk &chunk) {
+    return chunk.raw.capacity() + std::max(chunk.out.capacity(), 2 * chunk.raw.size() + 4096) +
+           chunk.messages.capacity() + chunk.faults.capacity() * sizeof(ChunkFault);
+}
+
 // Chunks handed out to the workers, kept in input order until written.
 struct Slot {
     std::unique_ptr<Chunk> chunk;
+    std::size_t counted = 0; // the chunk's bytes as counted in Pool::held_
     bool done = false;
 };
 
@@ -67,17 +106,32 @@ class Pool {
     // refused. The reader waits for the word to go, so that no row is read before then.
     Pool(CsvInput &in, const Plan &plan, unsigned jobs)
         : in_(in), plan_(plan), max_in_flight_(4 * static_cast<std::size_t>(jobs)) {
+        // Under a limit on memory (ulimit -v) every thread's stack takes address space (8 MiB
+        // by default): threads start only while this much stays free for the chunks, held
+        // aside until they have started. Without room for it the run takes one thread.
+        void *reserve = mmap(nullptr, kRowReserveBytes, PROT_NONE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (reserve == MAP_FAILED) {
+            stop();
+            return;
+        }
         try {
+            workers_.reserve(jobs);
             reader_ = std::thread([this] { read(); });
-            for (unsigned i = 0; i < jobs; ++i)
+            for (unsigned i = 0; i < jobs; ++i) {
                 workers_.emplace_back([this] { work(); });
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++live_;
+            }
         } catch (const std::exception &) {
             // Whatever started is used.
         }
+        munmap(reserve, kRowReserveBytes);
         if (!reader_.joinable() || workers_.empty()) {
             stop();
             return;
         }
+        started_ = workers_.size();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             go_ = true;
@@ -86,29 +140,18 @@ class Pool {
     }
 
     bool started() const { return go_; }
-    std::size_t workers() const { return workers_.size(); }
+    std::size_t workers() const { return started_; }
+    // Workers that ran out of memory and stopped, leaving their chunk to the others.
+    std::size_t stopped() const { return stopped_; }
 
-    // Runs on the calling thread: writes the chunks as they are done, in input order.
-    void write(int out_fd, RunCount &count, Progress &progress) {
-        for (;;) {
-            std::unique_ptr<Slot> slot;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                done_cv_.wait(lock, [this] {
-                    return (!order_.empty() && order_.front()->done) ||
-                           (order_.empty() && input_end_);
-                });
-                if (order_.empty()) break;
-                slot = std::move(order_.front());
-                order_.pop_front();
-            }
-            write_chunk(*slot->chunk, out_fd, count, progress);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                --in_flight_;
-                spare_.push_back(std::move(slot->chunk)); // its memory serves a later chunk
-            }
-            space_cv_.notify_one();
+    // Runs on the calling thread: writes the chunks as they are done, in input order. When no
+    // worker is left, it evaluates them itself.
+    void write(Output &out, RunCount &count, Progress &progress) {
+        try {
+            write_chunks(out, count, progress);
+        } catch (const std::bad_alloc &) {
+            // The threads still run: the run cannot unwind past them.
+            fail_out_of_memory();
         }
         reader_.join();
         for (std::thread &w : workers_)
@@ -117,6 +160,44 @@ class Pool {
     }
 
   private:
+    void write_chunks(Output &out, RunCount &count, Progress &progress) {
+        for (;;) {
+            std::unique_ptr<Slot> slot;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                done_cv_.wait(lock, [this] {
+                    return (!order_.empty() && order_.front()->done) ||
+                           (order_.empty() && input_end_) || (live_ == 0 && !work_.empty());
+                });
+                if (order_.empty()) break;
+                if (!order_.front()->done) {
+                    Slot *orphan = work_.front();
+                    work_.pop_front();
+                    lock.unlock();
+                    evaluate_chunk(plan_, *orphan->chunk); // out of memory here ends the run
+                    lock.lock();
+                    orphan->done = true;
+                    continue;
+                }
+                slot = std::move(order_.front());
+                order_.pop_front();
+            }
+            write_chunk(*slot->chunk, out, count, progress);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --in_flight_;
+                const std::size_t bytes = footprint(*slot->chunk);
+                held_ = held_ - slot->counted + bytes;
+                if (held_ > kHeldBytes) {
+                    held_ -= bytes; // freed, below
+                } else {
+                    spare_.push_back(std::move(slot->chunk)); // its memory serves a later chunk
+                }
+            }
+            space_cv_.notify_one();
+        }
+    }
+
     // Ends the threads of a pool that cannot run, before any row is read.
     void stop() {
         {
@@ -137,26 +218,43 @@ class Pool {
             space_cv_.wait(lock, [this] { return go_ || input_end_; });
             if (!go_) return;
         }
+        try {
+            read_chunks();
+        } catch (const std::bad_alloc &) {
+            // The rows read so far are in chunks that cannot all be kept: the table would have
+            // a gap.
+            fail_out_of_memory();
+        }
+    }
+
+    void read_chunks() {
         for (;;) {
             std::unique_ptr<Chunk> chunk;
+            std::size_t before = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                space_cv_.wait(lock, [this] { return in_flight_ < max_in_flight_; });
+                space_cv_.wait(lock, [this] {
+                    return in_flight_ == 0 || (in_flight_ < max_in_flight_ && held_ < kHeldBytes);
+                });
                 if (!spare_.empty()) {
                     chunk = std::move(spare_.back());
                     spare_.pop_back();
+                    before = footprint(*chunk);
                 }
             }
             if (!chunk) chunk = std::make_unique<Chunk>();
             const bool more = in_.next_chunk(*chunk);
+            auto slot = std::make_unique<Slot>();
+            slot->counted = footprint(*chunk);
             std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held_ - before + slot->counted;
             if (!more) {
+                held_ -= slot->counted;
                 input_end_ = true;
                 work_cv_.notify_all();
                 done_cv_.notify_all();
                 return;
             }
-            auto slot = std::make_unique<Slot>();
             slot->chunk = std::move(chunk);
             work_.push_back(slot.get());
             order_.push_back(std::move(slot));
@@ -175,7 +273,25 @@ class Pool {
                 slot = work_.front();
                 work_.pop_front();
             }
-            evaluate_chunk(plan_, *slot->chunk);
+            try {
+                evaluate_chunk(plan_, *slot->chunk);
+            } catch (const std::bad_alloc &) {
+                // This thread stops and gives its chunk back whole, to be evaluated again by
+                // another worker or, when none is left, by the writer.
+                Chunk &c = *slot->chunk;
+                c.out.clear();
+                c.messages.clear();
+                c.rows = c.invalid = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    work_.push_front(slot);
+                    --live_;
+                    ++stopped_;
+                }
+                work_cv_.notify_one();
+                done_cv_.notify_one();
+                return;
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 slot->done = true;
@@ -193,7 +309,11 @@ class Pool {
     std::deque<Slot *> work_;                   // not yet taken by a worker
     std::vector<std::unique_ptr<Chunk>> spare_; // written chunks, for reuse
     std::size_t in_flight_ = 0;
-    bool go_ = false; // the pool runs: the reader may read
+    std::size_t held_ = 0; // bytes of the chunks in flight and spare, as last counted
+    std::size_t live_ = 0; // workers still taking chunks
+    std::size_t stopped_ = 0;
+    std::size_t started_ = 0; // workers started
+    bool go_ = false;         // the pool runs: the reader may read
     bool input_end_ = false;
     std::thread reader_;
     std::vector<std::thread> workers_;
@@ -201,7 +321,7 @@ class Pool {
 
 } // namespace
 
-RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress) {
+RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Progress &progress) {
     RunCount count;
     if (jobs > 1) {
         Pool pool(in, plan, jobs);
@@ -209,8 +329,13 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
             if (pool.workers() < jobs)
                 std::fprintf(stderr, "clearsky-batch: note: %zu of %u threads could be started\n",
                              pool.workers(), jobs);
-            pool.write(out_fd, count, progress);
+            pool.write(out, count, progress);
             progress.clear();
+            if (pool.stopped() > 0)
+                std::fprintf(stderr,
+                             "clearsky-batch: note: %zu of %zu threads ran out of memory and "
+                             "stopped; the others evaluated their rows\n",
+                             pool.stopped(), pool.workers());
             return count;
         }
         std::fprintf(stderr, "clearsky-batch: note: no thread could be started; the rows are "
@@ -219,7 +344,7 @@ RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Pro
     Chunk chunk;
     while (in.next_chunk(chunk)) {
         evaluate_chunk(plan, chunk);
-        write_chunk(chunk, out_fd, count, progress);
+        write_chunk(chunk, out, count, progress);
     }
     progress.clear();
     return count;

@@ -6,6 +6,14 @@
 #include "batch/progress.h"
 
 #include <cstddef>
+#include <cstdint>
+
+// Where the table goes.
+struct Output {
+    int fd = 1;
+    bool write_behind = false;   // a file of the run's own: its writing to the disk starts early
+    std::uint64_t unflushed = 0; // bytes written since that was last started
+};
 
 namespace clearsky::detail {
 
@@ -16,10 +24,17 @@ struct RunCount {
 };
 
 // Reads the remaining rows of `in`, evaluates them on `jobs` threads (each with its own
-// record) and writes their lines to `out_fd` and their messages to standard error, both in
+// record) and writes their lines to `out` and their messages to standard error, both in
 // input order, so that the output does not depend on the number of threads. A failed write
-// ends the process with status 2.
-RunCount run_rows(CsvInput &in, const Plan &plan, int out_fd, unsigned jobs, Progress &progress);
+// ends the process with status 2. A worker that runs out of memory stops and leaves its rows
+// to the others (or to the calling thread); memory running out anywhere else ends the process
+// with a message and status 2.
+RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Progress &progress);
+
+// Ends the process with status 2 after the message "clearsky-batch: `text`", without a
+// temporary output file; callable from any thread.
+[[noreturn]] void fail(const char *text);
+[[noreturn]] void fail_out_of_memory();
 
 // Writes all of `n` bytes to `fd`; on failure reports it and ends the process with status 2.
 // Messages (`fd` 2) that cannot be written are dropped instead.

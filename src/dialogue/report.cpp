@@ -179,8 +179,12 @@ static const char *local_time_text(std::time_t now) {
 
 void write_report(ModelState &ms) {
     const std::time_t now = std::time(nullptr);
-    // Without O_NONBLOCK a FIFO without a reader would hold the program in open().
-    const int fd = open(results_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    // Without O_NONBLOCK a FIFO without a reader would hold the program in open(). The file is
+    // the program's own, in the working directory, under a name the user never gave: a
+    // symbolic link there is not followed, so that a link left in a shared directory cannot
+    // send the results into another file, or create one where it points.
+    const int fd = open(results_path,
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
     int err = fd < 0 ? errno : 0;
 
     // One byte in front of the block for the line end that a cut last line may need.
@@ -206,7 +210,8 @@ void write_report(ModelState &ms) {
     if (err != 0) {
         std::fflush(con_out);
         std::fprintf(stderr, "clearsky: cannot append the results to \"%s\": %s\n", results_path,
-                     std::strerror(err));
+                     err == ELOOP ? "it is a symbolic link, which is not followed"
+                                  : std::strerror(err));
     }
 }
 

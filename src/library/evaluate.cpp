@@ -157,9 +157,11 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     for (int k = 0; k < p.fields; ++k)
         ms.*p.to[k] = record.*p.from[k];
     if (record.offset) {
-        // The clock time of the zone that the offset names.
+        // The clock time of the zone that the offset names, kept to the range of a zone: outside
+        // -12 to 12 h, or not a number, the zone's default as at start-up.
         ms.jhour = 0;
         ms.zone = *record.offset;
+        if (!(ms.zone >= -12 && ms.zone <= 12)) ms.zone = ms.zoned;
     }
     if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;

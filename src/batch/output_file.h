@@ -1,0 +1,33 @@
+// The file that `--output` names, replaced only by a whole table: the rows go to a new file
+// beside it, which takes its name once the last row is on the disk. Until then the name keeps
+// the file it had (or none), whatever ends the run.
+#pragma once
+
+#include <string>
+
+class OutputFile {
+  public:
+    // Opens the new file for `name`: a temporary one in the same directory when `name` is (or
+    // would be) a regular file there, else `name` itself (a device, a FIFO, a directory that
+    // takes no new file). A symbolic link is followed: its target is what gets replaced.
+    // Returns the descriptor, or -1 with `errno` set.
+    int open(const std::string &name);
+
+    // Puts the whole table in place: the new file is flushed to the disk and renamed to the
+    // name. Returns 0 or the system's error number (the temporary file is then removed).
+    int commit();
+
+    // Removes the temporary file, if any, of a run that does not complete. Safe in a signal
+    // handler and from any thread; also done by the handlers of SIGTERM, SIGINT and SIGHUP,
+    // which are set while the file is open.
+    static void discard();
+
+    int fd() const { return fd_; }
+    // Whether the table goes to a temporary file, which only this run writes.
+    bool temporary() const { return !temp_.empty(); }
+
+  private:
+    int fd_ = -1;
+    std::string target_; // the name that the whole table takes
+    std::string temp_;   // the temporary file, empty when the table is written to the name
+};
