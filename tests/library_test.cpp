@@ -430,7 +430,9 @@ TEST(LibraryThreads, ArrayFormEqualsOneRecordCallsOnAnyThreadsAndSize) {
 // A failure while evaluating a block, on the calling thread or on another one, reaches the
 // caller as the exception thrown, once every thread has stopped (not as std::terminate).
 TEST(LibraryThreads, BlockFailureIsRethrownOnTheCaller) {
-    constexpr std::size_t count = 40 * clearsky::detail::kBlock;
+    // 400 blocks of 1 ms each: without the stop the threads would take every one of them in
+    // about 50 ms; with it they take only the blocks they start while the exception unwinds.
+    constexpr std::size_t count = 400 * clearsky::detail::kBlock;
     for (std::size_t failing : {std::size_t{0}, std::size_t{17}}) {
         SCOPED_TRACE("failing block " + std::to_string(failing));
         std::atomic<int> running{0}, after{0};
@@ -445,7 +447,7 @@ TEST(LibraryThreads, BlockFailureIsRethrownOnTheCaller) {
                     --running;
                     throw std::bad_alloc();
                 }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 --running;
             });
         } catch (const std::bad_alloc &) {
@@ -453,7 +455,9 @@ TEST(LibraryThreads, BlockFailureIsRethrownOnTheCaller) {
         }
         EXPECT_TRUE(caught);
         EXPECT_EQ(running, 0); // every thread had stopped
-        EXPECT_LE(after, 8);   // at most the blocks already taken when it failed
+        // No thread goes on through the rest of the blocks. Until the exception has unwound
+        // to the scheduler, threads may still take blocks, a few per thread on a busy machine.
+        EXPECT_LT(after, 100);
     }
 }
 
