@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace clearsky::detail;
+
 namespace {
 
 constexpr std::size_t kRecords = 200000;
