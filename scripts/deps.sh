@@ -3,7 +3,7 @@
 # lacks, and the packages named as arguments. Quiet and quick when everything is there.
 set -euo pipefail
 
-packages=(g++ cmake make libgtest-dev libcsv-dev libcli11-dev libhowardhinnant-date-dev
+packages=(g++ cmake make libgtest-dev libbenchmark-dev libcsv-dev libcli11-dev libhowardhinnant-date-dev
   libfast-float-dev groff pkgconf
   # the reference calculations of the tests, the Python package and its tests
   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-xarray

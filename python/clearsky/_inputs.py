@@ -35,7 +35,9 @@ def numeric(name, value, index=None):
                     "on the same index (or a numpy array, taken in the order of the times)"
                 )
             value = value.reindex(index)
-        value = value.array
+        # Only a nullable dtype has missing values of its own; the NaN of a float Series is an
+        # ordinary value, for the model's rules as in a numpy array.
+        value = value.array if pd.api.types.is_extension_array_dtype(value.dtype) else value.to_numpy()
     mask = None
     if isinstance(value, np.ma.MaskedArray):
         mask = np.ma.getmaskarray(value)

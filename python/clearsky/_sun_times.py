@@ -6,6 +6,7 @@ import numpy as np
 import pandas as pd
 
 from . import _clearsky
+from ._inputs import check_site, wrap_longitude
 
 # The library's Daylight codes.
 _RISE_AND_SET, _POLAR_DAY, _POLAR_NIGHT = 0, 1, 2
@@ -35,9 +36,11 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
         times are given in it; without one, the days are UT days and the times are UT.
         Only the date of each element is used.
     latitude, longitude : float
-        Site latitude and longitude [degrees], north and east positive.
+        Site latitude and longitude [degrees], north and east positive: latitude -90 to 90,
+        longitude -360 to 360 (180 to 360 taken as -180 to 0). Outside, or NaN: ValueError.
     altitude : float, default 0
-        Site elevation above sea level [m]; it lowers the refraction at the horizon.
+        Site elevation above sea level [m], -1000 to 100000; it lowers the refraction at the
+        horizon.
 
     Returns
     -------
@@ -58,6 +61,12 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
     latitude = _site_value("latitude", latitude)
     longitude = _site_value("longitude", longitude)
     altitude = _site_value("altitude", altitude)
+    # The site's rules of clearsky.irradiance: values out of range (or NaN) are refused, and
+    # longitudes from 180 to 360 are the meridians from -180 to 0.
+    check_site("latitude", latitude, np.float32(latitude), None)
+    longitude = float(wrap_longitude(longitude))
+    check_site("longitude", longitude, np.float32(longitude), None)
+    check_site("altitude", altitude, np.float32(altitude / 1000.0), None)
     if isinstance(dates, (pd.Timestamp, datetime.date, np.datetime64, str)):
         dates = [dates]
     index = pd.DatetimeIndex(dates)

@@ -139,3 +139,21 @@ def test_dataset_with_a_plane():
                               beta=0.1, precipitable_water=1.5, surface_tilt=30,
                               transposition="haydavies")
     assert float(sky.poa_global.sel(surface_tilt=30).isel(time=1)) == float(one["poa_global"])
+
+
+@pytest.mark.parametrize("site, words", [
+    (dict(latitude=95, longitude=0), "latitude must be from -90 to 90"),
+    (dict(latitude=np.nan, longitude=0), "latitude must be from -90 to 90"),
+    (dict(latitude=0, longitude=400), "longitude must be from -360 to 360"),
+    (dict(latitude=0, longitude=0, altitude=667000), "altitude must be from -1000 to 100000 m"),
+])
+def test_sun_times_refuse_sites_out_of_range(site, words):
+    with pytest.raises(ValueError, match=words):
+        clearsky.sun_times(pd.DatetimeIndex(["2024-03-20"]), **site)
+
+
+def test_sun_times_take_longitudes_east_of_180_as_west():
+    days = pd.DatetimeIndex(["2024-03-20"])
+    east = clearsky.sun_times(days, latitude=37, longitude=250)
+    west = clearsky.sun_times(days, latitude=37, longitude=-110)
+    pd.testing.assert_frame_equal(east, west)

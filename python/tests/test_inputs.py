@@ -358,3 +358,17 @@ def test_invalid_records_stay_nan_with_the_pvlib_conventions():
                             conventions="pvlib", on_invalid="nan")
     assert list(r["status"]) == ["sun below horizon", "invalid: pressure"]
     assert r["ghi"][0] == 0 and np.isnan(r["ghi"][1])
+
+
+def test_a_nan_in_a_float_series_follows_the_models_rules_as_in_an_array():
+    # Only nullable dtypes have missing values; the NaN of a float64 Series is a value, which
+    # the pressure rule replaces (with its warning), as the same NaN in a numpy array.
+    times = pd.date_range("2008-06-21 10:00", periods=2, freq="h", tz="UTC")
+    values = np.array([np.nan, 1000.0])
+    results = []
+    for pressure in (values, pd.Series(values, index=times)):
+        with pytest.warns(clearsky.InputWarning, match="pressure"):
+            results.append(clearsky.irradiance(times, latitude=37, longitude=-2, beta=0.1,
+                                               precipitable_water=1.5, pressure=pressure))
+    assert list(results[1]["status"]) == ["ok", "ok"]
+    pd.testing.assert_frame_equal(results[0], results[1])
