@@ -5,6 +5,7 @@ import warnings
 import numpy as np
 import pandas as pd
 
+from ._inputs import numeric
 from ._irradiance import irradiance
 
 # The turbidity parameters that can be fitted, and the search interval of each when none is
@@ -84,7 +85,9 @@ def fit_turbidity(
     dni_measured : array_like
         Measured direct normal irradiance at the times [W/m^2], one value per point. Points
         where it is NaN, or where the model gives no result (sun below the horizon, a
-        rejected record), are left out of the fit.
+        rejected record), are left out of the fit. With pandas times, a Series is aligned
+        on their index (reordered when it holds the same labels in another order); an array
+        is taken in the order of the times.
     by : "day", None or array_like, default "day"
         How the points are grouped, one fitted value per group: ``"day"``, by the calendar
         date of the times (of their wall-clock time in their own zone for tz-aware pandas
@@ -118,8 +121,9 @@ def fit_turbidity(
     ValueError
         No ``dni_measured``; a turbidity among ``inputs``; an unknown ``parameter`` or
         ``by``; ``by="day"`` without times; labels or measurements that do not give one
-        value per point; bounds that are not increasing; a non-positive ``xtol``. The
-        errors of :func:`clearsky.irradiance` for its inputs.
+        value per point; a Series of measurements on another index than the pandas times';
+        bounds that are not increasing; a non-positive ``xtol``. The errors of
+        :func:`clearsky.irradiance` for its inputs.
 
     Examples
     --------
@@ -148,7 +152,12 @@ def fit_turbidity(
     if not xtol > 0:
         raise ValueError("xtol must be positive")
 
-    measured = np.asarray(dni_measured, dtype=np.float64).reshape(-1)
+    # A Series of measurements is aligned on the pandas times, as irradiance aligns its
+    # inputs: the same labels in another order are reordered, other labels are an error.
+    index = times.index if isinstance(times, pd.Series) else (
+        times if isinstance(times, pd.DatetimeIndex) else None)
+    measured, _ = numeric("dni_measured", dni_measured, index)
+    measured = measured.astype(np.float64).reshape(-1)
     n = measured.size
     if times is not None and len(np.atleast_1d(np.asarray(times))) != n:
         raise ValueError(f"dni_measured has {n} values, times {len(np.atleast_1d(times))}")

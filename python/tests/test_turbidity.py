@@ -53,6 +53,23 @@ def test_recovers_the_aod_through_noise(seed):
     assert np.all(np.abs(aod.to_numpy() - list(DAYS.values())) < 0.003)
 
 
+def test_a_measured_series_is_aligned_on_the_times():
+    times, dni, water = synthetic()
+    # the same labels in reverse order are put back in the order of the times
+    backwards = pd.Series(dni, index=times)[::-1]
+    aod = clearsky.fit_turbidity(times, backwards, precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
+    # and so for times given as a Series, on its own index
+    shuffled = pd.Series(dni, index=np.arange(len(dni)) + 100)
+    order = np.random.default_rng(4).permutation(len(dni))
+    aod = clearsky.fit_turbidity(pd.Series(times, index=shuffled.index), shuffled.iloc[order],
+                                 precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
+    # a Series on other labels is not taken by position
+    with pytest.raises(ValueError, match="index of dni_measured differs"):
+        clearsky.fit_turbidity(times, pd.Series(dni), precipitable_water=water, **SITE)
+
+
 def test_beta_labels_one_group_and_missing_points():
     times, dni, water = synthetic()
     winter = times.month == 1
