@@ -84,10 +84,11 @@ def fit_turbidity(
         among ``inputs`` and ``by`` None or labels.
     dni_measured : array_like
         Measured direct normal irradiance at the times [W/m^2], one value per point. Points
-        where it is NaN, or where the model gives no result (sun below the horizon, a
-        rejected record), are left out of the fit. With pandas times, a Series is aligned
-        on their index (reordered when it holds the same labels in another order); an array
-        is taken in the order of the times.
+        where it is NaN or missing (NA of a nullable dtype, a masked element), or where the
+        model gives no result (sun below the horizon, a rejected record), are left out of
+        the fit. With pandas times, a Series is aligned on their index (reordered when it
+        holds the same labels in another order); an array is taken in the order of the
+        times.
     by : "day", None or array_like, default "day"
         How the points are grouped, one fitted value per group: ``"day"``, by the calendar
         date of the times (of their wall-clock time in their own zone for tz-aware pandas
@@ -156,8 +157,12 @@ def fit_turbidity(
     # inputs: the same labels in another order are reordered, other labels are an error.
     index = times.index if isinstance(times, pd.Series) else (
         times if isinstance(times, pd.DatetimeIndex) else None)
-    measured, _ = numeric("dni_measured", dni_measured, index)
-    measured = measured.astype(np.float64).reshape(-1)
+    # The missing elements (NA of a nullable dtype, masked elements) are NaN: left out.
+    measured, missing = numeric("dni_measured", dni_measured, index)
+    measured = measured.astype(np.float64)
+    if missing is not None:
+        measured = np.where(missing, np.nan, measured)
+    measured = measured.reshape(-1)
     n = measured.size
     if times is not None and len(np.atleast_1d(np.asarray(times))) != n:
         raise ValueError(f"dni_measured has {n} values, times {len(np.atleast_1d(times))}")

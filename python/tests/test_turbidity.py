@@ -70,6 +70,21 @@ def test_a_measured_series_is_aligned_on_the_times():
         clearsky.fit_turbidity(times, pd.Series(dni), precipitable_water=water, **SITE)
 
 
+@pytest.mark.parametrize("kind", ["Float64", "Float32", "masked"])
+def test_missing_measurements_are_left_out(kind):
+    times, dni, water = synthetic()
+    # a cloud at noon of each day: the points are missing, whatever they hold
+    gone = (times.hour >= 11) & (times.hour < 13)
+    held = np.where(gone, 0.0, dni)
+    if kind == "masked":
+        measured = np.ma.masked_array(held, mask=gone)
+    else:
+        measured = pd.Series(held, index=times).astype(kind)
+        measured[gone] = pd.NA
+    aod = clearsky.fit_turbidity(times, measured, precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
+
+
 def test_beta_labels_one_group_and_missing_points():
     times, dni, water = synthetic()
     winter = times.month == 1
