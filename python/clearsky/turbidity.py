@@ -1,5 +1,6 @@
 """The aerosol turbidity that makes the model's direct normal irradiance fit a measured one."""
 
+import datetime
 import warnings
 
 import numpy as np
@@ -29,6 +30,8 @@ def _groups(by, times, n):
             raise ValueError(f'by must be "day", None or an array of labels, not {by!r}')
         if times is None:
             raise ValueError('by="day" needs times')
+        if isinstance(times, (pd.Timestamp, datetime.datetime)):
+            times = pd.DatetimeIndex([times])  # one point, as irradiance takes it
         if isinstance(times, (pd.Series, pd.DatetimeIndex)):
             index = pd.DatetimeIndex(times)
             if index.tz is not None:
@@ -78,9 +81,10 @@ def fit_turbidity(
 
     Parameters
     ----------
-    times : pandas.DatetimeIndex, pandas.Series or numpy.datetime64 array, optional
-        Times of the points, one-dimensional, as :func:`clearsky.irradiance` takes them (the
-        sun's position is derived from them and the site). Without times, give ``zenith``
+    times : pandas.DatetimeIndex, pandas.Series, numpy.datetime64 array or one time, optional
+        Times of the points, one-dimensional (a single Timestamp, datetime or datetime64 is
+        one point), as :func:`clearsky.irradiance` takes them (the sun's position is
+        derived from them and the site). Without times, give ``zenith``
         among ``inputs`` and ``by`` None or labels.
     dni_measured : array_like
         Measured direct normal irradiance at the times [W/m^2], one value per point. Points
@@ -114,8 +118,8 @@ def fit_turbidity(
     pandas.Series or float
         With ``by="day"``, a Series of the fitted values indexed by the days (a
         DatetimeIndex named ``day``); with labels, indexed by the sorted distinct labels;
-        with ``by=None``, one float. NaN for a group without a usable point. The Series is
-        named after ``parameter``.
+        with ``by=None``, one float. NaN for a group without a usable point; an empty Series
+        for no points at all. The Series is named after ``parameter``.
 
     Raises
     ------
@@ -192,6 +196,8 @@ def fit_turbidity(
     # result does not depend on a turbidity within the bounds.
     first = model_dni(np.full(ngroups, lo))
     usable = np.isfinite(measured) & np.isfinite(first)
+    if ngroups == 0:  # no points, hence no days or labels; the inputs were checked above
+        return pd.Series(np.empty(0), index=labels, name=parameter)
     counts = np.bincount(group, weights=usable.astype(np.float64), minlength=ngroups)
 
     # Coarse scan: the best of evenly spread values brackets the minimum of each group.

@@ -2,6 +2,7 @@
 and without; days found in the times' own zone; points that cannot count left out; the
 bounds; and every bad argument."""
 
+import datetime
 import os
 import subprocess
 import sys
@@ -145,6 +146,37 @@ def test_bad_arguments(arguments, error, words):
     given.update(arguments)
     with pytest.raises(error, match=words):
         clearsky.fit_turbidity(times, **given)
+
+
+@pytest.mark.parametrize(
+    "time, day",
+    [
+        # the wall-clock date in the time's zone, past midnight UT
+        (pd.Timestamp("2018-07-15 18:30", tz="Etc/GMT+7"), "2018-07-15"),
+        # naive times are universal time
+        (datetime.datetime(2018, 7, 16, 1, 30), "2018-07-16"),
+        (np.datetime64("2018-07-16T01:30"), "2018-07-16"),
+    ],
+)
+def test_one_time_is_one_point(time, day):
+    dni = clearsky.irradiance(time, aod500=0.25, precipitable_water=1.0, **SITE)["dni"]
+    aod = clearsky.fit_turbidity(time, float(dni), precipitable_water=1.0, **SITE)
+    assert list(aod.index.strftime("%Y-%m-%d")) == [day]
+    assert aod.iloc[0] == pytest.approx(0.25, abs=2e-5)
+
+
+@pytest.mark.parametrize(
+    "times",
+    [pd.DatetimeIndex([], tz="Etc/GMT+7"), np.array([], dtype="datetime64[ns]")],
+)
+def test_no_points_give_no_days(times):
+    aod = clearsky.fit_turbidity(times, [], precipitable_water=1.0, **SITE)
+    assert isinstance(aod, pd.Series) and aod.empty
+    assert aod.name == "aod500" and aod.index.name == "day"
+    assert np.isnan(clearsky.fit_turbidity(times, [], by=None, precipitable_water=1.0, **SITE))
+    # the inputs are checked all the same
+    with pytest.raises(ValueError, match="latitude must be"):
+        clearsky.fit_turbidity(times, [], precipitable_water=1.0, latitude=100, longitude=0)
 
 
 def test_days_need_times():
