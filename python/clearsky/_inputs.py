@@ -186,7 +186,8 @@ def _rules(field, pascal):
 def replacements(replaced, input_names, lookup, pascal=False):
     """The report of the replaced values: a list of (argument, text), one text for each rule
     that replaced values, such as "pressure 84000 above 1100 hPa replaced by 1013.25 in 8760
-    records: is it in Pa?".
+    records: is it in Pa?", or for a field derived from another argument (the argument
+    "beta from aod550") "aod550 3 gives a beta above 1.1 replaced by 1.1 in 1 record".
 
     `replaced` holds each record's bit set of the replaced fields (bit k: `input_names[k]`);
     `lookup(field)` gives, for the library's name of a field, the argument that gave it, its
@@ -217,7 +218,13 @@ def replacements(replaced, input_names, lookup, pascal=False):
             g = None
             if shown_hit is not None:
                 g = shown_hit[np.flatnonzero(now)[0]]
-                line += f" {number(g)}"
+                field_name, _, source = argument.partition(" from ")
+                if source:
+                    # a field derived from another argument ("beta from aod550"): the value
+                    # shown is that argument's, and gave the field that the rule replaced
+                    line = f"{source} {number(g)} gives a {field_name}"
+                else:
+                    line += f" {number(g)}"
             line += f" {text} in {n} record{'s' * (n > 1)}"
             if hint is not None and g is not None and hint[0](g):
                 line += f": {hint[1]}"

@@ -1,10 +1,12 @@
 """The aerosol turbidity that makes the model's direct normal irradiance fit a measured one."""
 
+import datetime
 import warnings
 
 import numpy as np
 import pandas as pd
 
+from ._inputs import numeric
 from ._irradiance import irradiance
 
 # The turbidity parameters that can be fitted, and the search interval of each when none is
@@ -28,6 +30,8 @@ def _groups(by, times, n):
             raise ValueError(f'by must be "day", None or an array of labels, not {by!r}')
         if times is None:
             raise ValueError('by="day" needs times')
+        if isinstance(times, (pd.Timestamp, datetime.datetime)):
+            times = pd.DatetimeIndex([times])  # one point, as irradiance takes it
         if isinstance(times, (pd.Series, pd.DatetimeIndex)):
             index = pd.DatetimeIndex(times)
             if index.tz is not None:
@@ -77,14 +81,18 @@ def fit_turbidity(
 
     Parameters
     ----------
-    times : pandas.DatetimeIndex, pandas.Series or numpy.datetime64 array, optional
-        Times of the points, one-dimensional, as :func:`clearsky.irradiance` takes them (the
-        sun's position is derived from them and the site). Without times, give ``zenith``
+    times : pandas.DatetimeIndex, pandas.Series, numpy.datetime64 array or one time, optional
+        Times of the points, one-dimensional (a single Timestamp, datetime or datetime64 is
+        one point), as :func:`clearsky.irradiance` takes them (the sun's position is
+        derived from them and the site). Without times, give ``zenith``
         among ``inputs`` and ``by`` None or labels.
     dni_measured : array_like
         Measured direct normal irradiance at the times [W/m^2], one value per point. Points
-        where it is NaN, or where the model gives no result (sun below the horizon, a
-        rejected record), are left out of the fit.
+        where it is NaN or missing (NA of a nullable dtype, a masked element), or where the
+        model gives no result (sun below the horizon, a rejected record), are left out of
+        the fit. With pandas times, a Series is aligned on their index (reordered when it
+        holds the same labels in another order); an array is taken in the order of the
+        times.
     by : "day", None or array_like, default "day"
         How the points are grouped, one fitted value per group: ``"day"``, by the calendar
         date of the times (of their wall-clock time in their own zone for tz-aware pandas
@@ -110,16 +118,17 @@ def fit_turbidity(
     pandas.Series or float
         With ``by="day"``, a Series of the fitted values indexed by the days (a
         DatetimeIndex named ``day``); with labels, indexed by the sorted distinct labels;
-        with ``by=None``, one float. NaN for a group without a usable point. The Series is
-        named after ``parameter``.
+        with ``by=None``, one float. NaN for a group without a usable point; an empty Series
+        for no points at all. The Series is named after ``parameter``.
 
     Raises
     ------
     ValueError
         No ``dni_measured``; a turbidity among ``inputs``; an unknown ``parameter`` or
         ``by``; ``by="day"`` without times; labels or measurements that do not give one
-        value per point; bounds that are not increasing; a non-positive ``xtol``. The
-        errors of :func:`clearsky.irradiance` for its inputs.
+        value per point; a Series of measurements on another index than the pandas times';
+        bounds that are not increasing; a non-positive ``xtol``. The errors of
+        :func:`clearsky.irradiance` for its inputs.
 
     Examples
     --------
@@ -148,7 +157,16 @@ def fit_turbidity(
     if not xtol > 0:
         raise ValueError("xtol must be positive")
 
-    measured = np.asarray(dni_measured, dtype=np.float64).reshape(-1)
+    # A Series of measurements is aligned on the pandas times, as irradiance aligns its
+    # inputs: the same labels in another order are reordered, other labels are an error.
+    index = times.index if isinstance(times, pd.Series) else (
+        times if isinstance(times, pd.DatetimeIndex) else None)
+    # The missing elements (NA of a nullable dtype, masked elements) are NaN: left out.
+    measured, missing = numeric("dni_measured", dni_measured, index)
+    measured = measured.astype(np.float64)
+    if missing is not None:
+        measured = np.where(missing, np.nan, measured)
+    measured = measured.reshape(-1)
     n = measured.size
     if times is not None and len(np.atleast_1d(np.asarray(times))) != n:
         raise ValueError(f"dni_measured has {n} values, times {len(np.atleast_1d(times))}")
@@ -178,6 +196,8 @@ def fit_turbidity(
     # result does not depend on a turbidity within the bounds.
     first = model_dni(np.full(ngroups, lo))
     usable = np.isfinite(measured) & np.isfinite(first)
+    if ngroups == 0:  # no points, hence no days or labels; the inputs were checked above
+        return pd.Series(np.empty(0), index=labels, name=parameter)
     counts = np.bincount(group, weights=usable.astype(np.float64), minlength=ngroups)
 
     # Coarse scan: the best of evenly spread values brackets the minimum of each group.

@@ -3,9 +3,9 @@
 # has it, no build in it) with Debian's interpreter and no package index: pip into a venv, then
 # a wheel by `python3 -m build` (the extension built once, the wheel reusing that build)
 # installed into a fresh venv, a source distribution holding the whole tree, then
-# `pip uninstall`. Each install is imported from outside the
-# tree, tells the CMake project version through both __version__ and its metadata, and gives
-# the worked record's figures. The build writes nothing in the tree outside build/.
+# `pip uninstall`, after which the venv holds no clearsky. Each install is imported from
+# outside the tree, tells the CMake project version through both __version__ and its metadata,
+# and gives the worked record's figures. The build writes nothing in the tree outside build/.
 set -euo pipefail
 source=$1
 python=$2
@@ -83,5 +83,19 @@ missing=$(comm -23 "$work/before" "$work/sdist")
 site=$("$work/v/bin/python" -c "import sysconfig; print(sysconfig.get_path('purelib'))")
 left=$(ls -d "$site"/clearsky* 2>/dev/null || true)
 [ -z "$left" ] || { echo "left after pip uninstall: $left"; exit 1; }
-(cd "$work/outside" && ! "$work/v/bin/python" -c "import clearsky" 2>/dev/null) ||
-  { echo "import clearsky succeeded after pip uninstall"; exit 1; }
+# The venv sees the system's packages, where a clearsky installed on the machine may be
+# found; none may be found in the venv itself.
+(cd "$work/outside" && "$work/v/bin/python" - "$work/v" <<'PY'
+import os
+import sys
+
+try:
+    import clearsky
+except ImportError:
+    sys.exit(0)
+venv = sys.argv[1]
+inside = [d for d in clearsky.__path__
+          if os.path.realpath(d).startswith(os.path.realpath(venv) + os.sep)]
+sys.exit("import clearsky found %s after pip uninstall" % inside[0] if inside else 0)
+PY
+)

@@ -321,9 +321,15 @@ def test_replaced_inputs_are_those_of_the_table_program(batch, config):
         clearsky.irradiance(**kwargs)
     assert len(caught) == 1
     text = str(caught[0].message)
+
+    def said(arg):
+        """How the warning begins the text of `arg`: a beta from an optical depth is told by
+        the optical depth that gave it."""
+        field, _, source = arg.partition(" from ")
+        return rf"{re.escape(source)} \S+ gives a {field}" if source else rf"{re.escape(arg)} \S+"
+
     for arg, n in counts.items():
-        found = [int(m) for m in re.findall(rf"(?:^|; ){re.escape(arg)} \S+ .*? in (\d+) records?",
-                                            text)]
+        found = [int(m) for m in re.findall(rf"(?:^|; ){said(arg)} .*? in (\d+) records?", text)]
         assert sum(found) == n, (arg, text)
-    with pytest.raises(ValueError, match=re.escape(next(iter(counts)))):
+    with pytest.raises(ValueError, match=said(next(iter(counts)))):
         clearsky.irradiance(on_invalid="raise", **kwargs)

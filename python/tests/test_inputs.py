@@ -292,7 +292,8 @@ ONE = dict(zenith=30, beta=0.1, precipitable_water=1.5)
                                   r"records: is it in Dobson units\? \(1 atm-cm is 1000 DU\)"),
     (dict(ozone=np.nan), "ozone nan not a number replaced by 0.3"),
     (dict(beta=2), "beta 2 above 1.1 replaced by 1.1 in 1 record"),
-    (dict(beta=None, aod550=3), "beta from aod550 3 above 1.1 replaced by 1.1"),
+    # the value shown is the optical depth, named as such, not the beta it gives
+    (dict(beta=None, aod550=3), "^aod550 3 gives a beta above 1.1 replaced by 1.1 in 1 record$"),
     (dict(alpha1=[-2, -0.5, 3]), "alpha1 -2 below -1 replaced by 1.3 in 1 record; alpha1 -0.5 "
                                  "from -1 to 0 replaced by 0 in 1 record; alpha1 3 above 2.5 "
                                  "replaced by 2.5 in 1 record"),

@@ -51,8 +51,11 @@ def test_memory_running_out_is_memory_error():
 
 @pytest.mark.parametrize("threads", [1, 3])
 def test_ctrl_c_stops_a_long_call_at_once(threads):
-    # A call of some seconds, interrupted after half a second: KeyboardInterrupt comes within
-    # a fraction of a second of the signal, not when the call would have returned.
+    # A call of some seconds on one thread, interrupted after an eighth of it at most: the
+    # KeyboardInterrupt comes long before the call would have returned. Had the call ignored
+    # the signal, Python would raise it only on the call's return, and on one thread that is
+    # still some seven eighths of the call away. The measure is the call's own length, so a
+    # busy machine that slows both down does not change the outcome.
     code = f"""
         import os, signal, threading, time
         import numpy as np
@@ -64,25 +67,28 @@ def test_ctrl_c_stops_a_long_call_at_once(threads):
         start = time.monotonic()
         clearsky.irradiance(times(200_000), threads=1, **args)
         per_record = (time.monotonic() - start) / 200_000
-        n = min(int(4.0 / per_record), 12_000_000)  # about 4 s on one thread
+        # about 4 s on one thread, and no more than some 450 MB of results and inputs
+        n = min(int(4.0 / per_record), 4_000_000)
+        whole = n * per_record  # the call's length on one thread
+        delay = min(0.5, whole / 8)
         t = times(n)
         sent = []
         def interrupt():
-            time.sleep(0.5)
+            time.sleep(delay)
             sent.append(time.monotonic())
             os.kill(os.getpid(), signal.SIGINT)
         threading.Thread(target=interrupt).start()
         begun = time.monotonic()
         try:
             clearsky.irradiance(t, threads={threads}, **args)
-            print("returned", time.monotonic() - begun, n * per_record)
+            print("returned", time.monotonic() - begun, whole)
         except KeyboardInterrupt:
-            print("interrupted", time.monotonic() - sent[0], n * per_record)
+            print("interrupted", time.monotonic() - sent[0], whole)
     """
     p = run_python(code)
     assert p.returncode == 0, (p.returncode, p.stdout, p.stderr)
     word, after, whole = p.stdout.split()
     assert word == "interrupted", p.stdout
     if threads == 1:
-        # A second at most, where the call alone takes about four.
-        assert float(after) < 1.0, p.stdout
+        # well before the call's end, which lies at least 7/8 of it after the signal
+        assert float(after) < float(whole) / 2, p.stdout

@@ -2,6 +2,7 @@
 and without; days found in the times' own zone; points that cannot count left out; the
 bounds; and every bad argument."""
 
+import datetime
 import os
 import subprocess
 import sys
@@ -51,6 +52,38 @@ def test_recovers_the_aod_through_noise(seed):
     times, dni, water = synthetic(noise=5.0, seed=seed)
     aod = clearsky.fit_turbidity(times, dni, precipitable_water=water, **SITE)
     assert np.all(np.abs(aod.to_numpy() - list(DAYS.values())) < 0.003)
+
+
+def test_a_measured_series_is_aligned_on_the_times():
+    times, dni, water = synthetic()
+    # the same labels in reverse order are put back in the order of the times
+    backwards = pd.Series(dni, index=times)[::-1]
+    aod = clearsky.fit_turbidity(times, backwards, precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
+    # and so for times given as a Series, on its own index
+    shuffled = pd.Series(dni, index=np.arange(len(dni)) + 100)
+    order = np.random.default_rng(4).permutation(len(dni))
+    aod = clearsky.fit_turbidity(pd.Series(times, index=shuffled.index), shuffled.iloc[order],
+                                 precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
+    # a Series on other labels is not taken by position
+    with pytest.raises(ValueError, match="index of dni_measured differs"):
+        clearsky.fit_turbidity(times, pd.Series(dni), precipitable_water=water, **SITE)
+
+
+@pytest.mark.parametrize("kind", ["Float64", "Float32", "masked"])
+def test_missing_measurements_are_left_out(kind):
+    times, dni, water = synthetic()
+    # a cloud at noon of each day: the points are missing, whatever they hold
+    gone = (times.hour >= 11) & (times.hour < 13)
+    held = np.where(gone, 0.0, dni)
+    if kind == "masked":
+        measured = np.ma.masked_array(held, mask=gone)
+    else:
+        measured = pd.Series(held, index=times).astype(kind)
+        measured[gone] = pd.NA
+    aod = clearsky.fit_turbidity(times, measured, precipitable_water=water, **SITE)
+    assert np.allclose(aod.to_numpy(), list(DAYS.values()), rtol=0, atol=2e-5)
 
 
 def test_beta_labels_one_group_and_missing_points():
@@ -113,6 +146,37 @@ def test_bad_arguments(arguments, error, words):
     given.update(arguments)
     with pytest.raises(error, match=words):
         clearsky.fit_turbidity(times, **given)
+
+
+@pytest.mark.parametrize(
+    "time, day",
+    [
+        # the wall-clock date in the time's zone, past midnight UT
+        (pd.Timestamp("2018-07-15 18:30", tz="Etc/GMT+7"), "2018-07-15"),
+        # naive times are universal time
+        (datetime.datetime(2018, 7, 16, 1, 30), "2018-07-16"),
+        (np.datetime64("2018-07-16T01:30"), "2018-07-16"),
+    ],
+)
+def test_one_time_is_one_point(time, day):
+    dni = clearsky.irradiance(time, aod500=0.25, precipitable_water=1.0, **SITE)["dni"]
+    aod = clearsky.fit_turbidity(time, float(dni), precipitable_water=1.0, **SITE)
+    assert list(aod.index.strftime("%Y-%m-%d")) == [day]
+    assert aod.iloc[0] == pytest.approx(0.25, abs=2e-5)
+
+
+@pytest.mark.parametrize(
+    "times",
+    [pd.DatetimeIndex([], tz="Etc/GMT+7"), np.array([], dtype="datetime64[ns]")],
+)
+def test_no_points_give_no_days(times):
+    aod = clearsky.fit_turbidity(times, [], precipitable_water=1.0, **SITE)
+    assert isinstance(aod, pd.Series) and aod.empty
+    assert aod.name == "aod500" and aod.index.name == "day"
+    assert np.isnan(clearsky.fit_turbidity(times, [], by=None, precipitable_water=1.0, **SITE))
+    # the inputs are checked all the same
+    with pytest.raises(ValueError, match="latitude must be"):
+        clearsky.fit_turbidity(times, [], precipitable_water=1.0, latitude=100, longitude=0)
 
 
 def test_days_need_times():
