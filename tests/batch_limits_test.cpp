@@ -36,6 +36,7 @@ struct Launch {
     bool err_to_closed_pipe = false;      // standard error: a pipe whose reader has gone
     long long address_space = -1;         // RLIMIT_AS [bytes]
     long long file_size = -1;             // RLIMIT_FSIZE [bytes]
+    std::string preload;                  // LD_PRELOAD
 };
 
 // Starts clearsky-batch in `dir` with its standard output and error to the files "out" and
@@ -71,6 +72,7 @@ pid_t launch(const Launch &l, const std::string &dir, const std::string &io) {
     }
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
+    if (!l.preload.empty()) setenv("LD_PRELOAD", l.preload.c_str(), 1);
     std::vector<char *> argv{const_cast<char *>(CLEARSKY_BATCH_BIN)};
     for (const std::string &a : l.args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -148,6 +150,42 @@ TEST(BatchLimits, MemoryLimitGivesTheWholeTableOrAMessage) {
     }
     // Only the tightest limits may leave no room for the table at all.
     EXPECT_GE(complete, 8);
+    remove_tree(dir);
+}
+
+// Every worker runs out of memory on its first chunk, and the rows come slowly: the writer
+// evaluates the chunks itself, and one that the reader queues while the writer waits for the
+// next is taken too. The run ends with the whole table (the alarm in launch() kills a run
+// that hangs).
+TEST(BatchLimits, RowsReadAfterEveryWorkerStoppedAreEvaluated) {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizers replace operator new themselves";
+#endif
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/in").c_str(), 0600), 0);
+    const std::string first = table(20000), second = table(20000).substr(14);
+    write_file(dir + "/in.csv", first + second);
+    Launch plain;
+    plain.args = {"--jobs", "1", "in.csv"};
+    ProgramRun whole = run_launch(plain, dir);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    Launch l;
+    l.args = {"--jobs", "2", "-o", "out.csv", "in"};
+    l.preload = FAIL_WORKER_ALLOC_LIB;
+    const std::string io = make_temp_dir();
+    const pid_t pid = launch(l, dir, io);
+    const int feed = open((dir + "/in").c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    // The rest once the first rows have been evaluated and the writer waits for more.
+    sleep(2);
+    ASSERT_EQ(write(feed, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    close(feed);
+    ProgramRun r = finish_program(pid, dir, io);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("stopped; the others evaluated their rows"), std::string::npos) << r.err;
+    EXPECT_TRUE(read_file(dir + "/out.csv") == whole.out);
     remove_tree(dir);
 }
 
