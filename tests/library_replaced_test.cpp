@@ -208,6 +208,23 @@ TEST(LibraryReplaced, ArrayFormKeepsEachRecordsSet) {
     }
 }
 
+// A result written again for another record keeps nothing of the one before: a record whose
+// plane is refused names no input of its own, after one that had its ozone replaced.
+TEST(LibraryReplaced, AResultWrittenAgainKeepsNoSetOfTheRecordBefore) {
+    const clearsky::Run run;
+    clearsky::Record replaced;
+    replaced.z = 30;
+    replaced.uo = 5;
+    clearsky::Record refused = replaced;
+    refused.plane = clearsky::Plane{200, 180};
+    clearsky::Result result[1];
+    clearsky::evaluate(run, &replaced, 1, result, 1);
+    ASSERT_EQ(names(result[0].replaced), "uo");
+    clearsky::evaluate(run, &refused, 1, result, 1);
+    EXPECT_EQ(result[0].status, Status::invalid_plane);
+    EXPECT_EQ(names(result[0].replaced), "");
+}
+
 // At a very low sun in a turbid atmosphere the model's diffuse values fall below 0: the
 // record stays ok and is flagged, and only such a record.
 TEST(LibraryNegative, NegativeIrradianceIsFlaggedBesideOk) {

@@ -138,6 +138,7 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     for (float Result::*m : result_members)
         result.*m = nan;
     result.negative = false;
+    result.replaced = {};
     for (float Result::*m : geometry_members)
         result.*m = nan;
     for (float Result::*m : plane_members)
