@@ -187,6 +187,23 @@ TEST(LibraryReplaced, RunAndSiteRulesNameTheirValues) {
     const clearsky::Result rejected = clearsky::evaluate(run, r);
     EXPECT_EQ(rejected.status, Status::rejected);
     EXPECT_EQ(names(rejected.replaced), "latitude");
+
+    // Nor with beta from an optical depth, whose exponent the aerosol limits give first: an
+    // alfa2 out of range is named only where the record is modelled.
+    for (clearsky::Turbidity t : {clearsky::Turbidity::aod500, clearsky::Turbidity::aod550}) {
+        clearsky::Run aod;
+        aod.turbidity = t;
+        clearsky::Record a;
+        a.z = 30;
+        a.aod = 0.1f;
+        a.alfa2 = 5;
+        a.w = 20;
+        const clearsky::Result wet = clearsky::evaluate(aod, a);
+        EXPECT_EQ(wet.status, Status::rejected);
+        EXPECT_EQ(names(wet.replaced), "");
+        a.w = 1.5f;
+        EXPECT_EQ(names(clearsky::evaluate(aod, a).replaced), "alfa2");
+    }
 }
 
 // The array form gives each record its own set, on any number of threads.
