@@ -111,8 +111,9 @@ struct Record {
     float day = 1;     // day of the month, used as given (0 or one past the end included)
     float hour = 0;    // decimal hour of the clock (14.5 is 14:30) [h]
     // The clock that `hour` is read on, in hours east of Greenwich, for this record only,
-    // -12 to 12 as `Site::zone` [0]; absent: the site's clock (`Site::zone`, or universal time
-    // with `Site::utc`).
+    // -12 to 12 as `Site::zone`; outside that, or NaN, 0 and `Input::zone` in
+    // `Result::replaced`. Absent: the site's clock (`Site::zone`, or universal time with
+    // `Site::utc`).
     std::optional<float> offset;
 
     float uo = 0.3f;    // reduced ozone vertical pathlength [atm-cm], 0 to 0.6 [0.3]
