@@ -304,6 +304,45 @@ TEST(BatchLimits, OutputFileIsTheOldOneOrTheWholeNewTable) {
     remove_tree(d);
 }
 
+// An output file that other names share (a hard link) is written in place, so that every name
+// shows the new table; one that its user may not write is refused, as before anything is read.
+TEST(BatchLimits, OutputFileWithOtherLinksOrWithoutWritePermission) {
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    write_file(d + "/out.csv", "old\n");
+    ASSERT_EQ(link((d + "/out.csv").c_str(), (d + "/other.csv").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((d + "/out.csv").c_str(), &before), 0);
+    Launch l;
+    l.input_path = d + "/in.csv";
+    ProgramRun to_stdout = run_launch(l, d);
+    l.args = {"-o", "out.csv"};
+    ProgramRun r = run_launch(l, d);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(d + "/out.csv"), to_stdout.out);
+    EXPECT_EQ(read_file(d + "/other.csv"), to_stdout.out);
+    struct stat after {};
+    ASSERT_EQ(stat((d + "/out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "other.csv", "out.csv"}));
+    remove_tree(d);
+
+    if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+    const std::string ro = make_temp_dir();
+    write_file(ro + "/in.csv", table(10));
+    write_file(ro + "/out.csv", "old\n");
+    ASSERT_EQ(chmod((ro + "/out.csv").c_str(), 0444), 0);
+    l.input_path = ro + "/in.csv";
+    ProgramRun refused = run_launch(l, ro);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              std::string("clearsky-batch: cannot open out.csv: ") + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(read_file(ro + "/out.csv"), "old\n");
+    EXPECT_EQ(entries(ro), (std::vector<std::string>{"in.csv", "out.csv"}));
+    remove_tree(ro);
+}
+
 // A header row that never ends (/dev/zero has no line end) is cut at the row bound: the run
 // ends at once with a usage error instead of reading for ever.
 TEST(BatchLimits, AnEndlessHeaderIsAUsageError) {
