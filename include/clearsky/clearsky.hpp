@@ -256,11 +256,14 @@ CLEARSKY_API void evaluate(const Run &run, const Record *records, std::size_t co
 CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
                                           unsigned threads = 0);
 
-// The ten values of `Result`, in the order of the console's report.
+// One value of `Result` in a table of them: the ten results in the order of the console's
+// report (result_quantities), the geometry and the plane's values (geometry_quantities,
+// plane_quantities).
 struct ResultQuantity {
     const char *name;      // clearsky-batch's column name ("DNI"), the member's name but for
                            // "zenith" (true_zenith)
-    const char *unit;      // "W/m2", "klux", or "" for a quantity without unit
+    const char *unit;      // "W/m2", "klux", "deg" for an angle, or "" for a quantity without
+                           // unit
     float Result::*member; // the member itself
 };
 constexpr std::size_t result_count = 10;
