@@ -305,8 +305,8 @@ TEST(BatchLimits, OutputFileIsTheOldOneOrTheWholeNewTable) {
 }
 
 // An output file that other names share (a hard link) is written in place, so that every name
-// shows the new table; one that its user may not write is refused, as before anything is read.
-TEST(BatchLimits, OutputFileWithOtherLinksOrWithoutWritePermission) {
+// shows the new table.
+TEST(BatchLimits, OutputFileWithOtherLinksIsWrittenInPlace) {
     const std::string d = make_temp_dir();
     write_file(d + "/in.csv", table(10));
     write_file(d + "/out.csv", "old\n");
@@ -327,20 +327,25 @@ TEST(BatchLimits, OutputFileWithOtherLinksOrWithoutWritePermission) {
     EXPECT_EQ(after.st_nlink, 2u);
     EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "other.csv", "out.csv"}));
     remove_tree(d);
+}
 
+// An output file that its user may not write is refused, before anything is read, and stays.
+TEST(BatchLimits, OutputFileWithoutWritePermissionIsRefused) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
-    const std::string ro = make_temp_dir();
-    write_file(ro + "/in.csv", table(10));
-    write_file(ro + "/out.csv", "old\n");
-    ASSERT_EQ(chmod((ro + "/out.csv").c_str(), 0444), 0);
-    l.input_path = ro + "/in.csv";
-    ProgramRun refused = run_launch(l, ro);
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err,
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    write_file(d + "/out.csv", "old\n");
+    ASSERT_EQ(chmod((d + "/out.csv").c_str(), 0444), 0);
+    Launch l;
+    l.input_path = d + "/in.csv";
+    l.args = {"-o", "out.csv"};
+    ProgramRun r = run_launch(l, d);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
               std::string("clearsky-batch: cannot open out.csv: ") + std::strerror(EACCES) + "\n");
-    EXPECT_EQ(read_file(ro + "/out.csv"), "old\n");
-    EXPECT_EQ(entries(ro), (std::vector<std::string>{"in.csv", "out.csv"}));
-    remove_tree(ro);
+    EXPECT_EQ(read_file(d + "/out.csv"), "old\n");
+    EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "out.csv"}));
+    remove_tree(d);
 }
 
 // A header row that never ends (/dev/zero has no line end) is cut at the row bound: the run
