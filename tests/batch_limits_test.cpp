@@ -36,6 +36,7 @@ struct Launch {
     bool err_to_closed_pipe = false;      // standard error: a pipe whose reader has gone
     long long address_space = -1;         // RLIMIT_AS [bytes]
     long long file_size = -1;             // RLIMIT_FSIZE [bytes]
+    std::string preload;                  // LD_PRELOAD
 };
 
 // Starts clearsky-batch in `dir` with its standard output and error to the files "out" and
@@ -71,6 +72,7 @@ pid_t launch(const Launch &l, const std::string &dir, const std::string &io) {
     }
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
+    if (!l.preload.empty()) setenv("LD_PRELOAD", l.preload.c_str(), 1);
     std::vector<char *> argv{const_cast<char *>(CLEARSKY_BATCH_BIN)};
     for (const std::string &a : l.args)
         argv.push_back(const_cast<char *>(a.c_str()));
@@ -148,6 +150,42 @@ TEST(BatchLimits, MemoryLimitGivesTheWholeTableOrAMessage) {
     }
     // Only the tightest limits may leave no room for the table at all.
     EXPECT_GE(complete, 8);
+    remove_tree(dir);
+}
+
+// Every worker runs out of memory on its first chunk, and the rows come slowly: the writer
+// evaluates the chunks itself, and one that the reader queues while the writer waits for the
+// next is taken too. The run ends with the whole table (the alarm in launch() kills a run
+// that hangs).
+TEST(BatchLimits, RowsReadAfterEveryWorkerStoppedAreEvaluated) {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizers replace operator new themselves";
+#endif
+    const std::string dir = make_temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/in").c_str(), 0600), 0);
+    const std::string first = table(20000), second = table(20000).substr(14);
+    write_file(dir + "/in.csv", first + second);
+    Launch plain;
+    plain.args = {"--jobs", "1", "in.csv"};
+    ProgramRun whole = run_launch(plain, dir);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    Launch l;
+    l.args = {"--jobs", "2", "-o", "out.csv", "in"};
+    l.preload = FAIL_WORKER_ALLOC_LIB;
+    const std::string io = make_temp_dir();
+    const pid_t pid = launch(l, dir, io);
+    const int feed = open((dir + "/in").c_str(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(write(feed, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    // The rest once the first rows have been evaluated and the writer waits for more.
+    sleep(2);
+    ASSERT_EQ(write(feed, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    close(feed);
+    ProgramRun r = finish_program(pid, dir, io);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("stopped; the others evaluated their rows"), std::string::npos) << r.err;
+    EXPECT_TRUE(read_file(dir + "/out.csv") == whole.out);
     remove_tree(dir);
 }
 
@@ -263,6 +301,50 @@ TEST(BatchLimits, OutputFileIsTheOldOneOrTheWholeNewTable) {
     ASSERT_EQ(stat((d + "/target.csv").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "link.csv", "target.csv"}));
+    remove_tree(d);
+}
+
+// An output file that other names share (a hard link) is written in place, so that every name
+// shows the new table.
+TEST(BatchLimits, OutputFileWithOtherLinksIsWrittenInPlace) {
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    write_file(d + "/out.csv", "old\n");
+    ASSERT_EQ(link((d + "/out.csv").c_str(), (d + "/other.csv").c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((d + "/out.csv").c_str(), &before), 0);
+    Launch l;
+    l.input_path = d + "/in.csv";
+    ProgramRun to_stdout = run_launch(l, d);
+    l.args = {"-o", "out.csv"};
+    ProgramRun r = run_launch(l, d);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(d + "/out.csv"), to_stdout.out);
+    EXPECT_EQ(read_file(d + "/other.csv"), to_stdout.out);
+    struct stat after {};
+    ASSERT_EQ(stat((d + "/out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "other.csv", "out.csv"}));
+    remove_tree(d);
+}
+
+// An output file that its user may not write is refused, before anything is read, and stays.
+TEST(BatchLimits, OutputFileWithoutWritePermissionIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    write_file(d + "/out.csv", "old\n");
+    ASSERT_EQ(chmod((d + "/out.csv").c_str(), 0444), 0);
+    Launch l;
+    l.input_path = d + "/in.csv";
+    l.args = {"-o", "out.csv"};
+    ProgramRun r = run_launch(l, d);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              std::string("clearsky-batch: cannot open out.csv: ") + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(read_file(d + "/out.csv"), "old\n");
+    EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "out.csv"}));
     remove_tree(d);
 }
 

@@ -82,6 +82,19 @@ TEST(BatchReplaced, SeveralAtOnceTheRunsNo2AndRowsWithoutResults) {
               std::string::npos)
         << r.err;
 
+    // Beta from an optical depth: the alfa2 that gives its exponent is named only in a row
+    // that is modelled.
+    for (const char *aod : {"aod500", "aod550"}) {
+        const ProgramRun a = run_batch({"--replaced"}, std::string("z,") + aod +
+                                                           ",alfa2,w\n"
+                                                           "30,0.1,5,20\n30,0.1,5,1.5\n");
+        const std::vector<CsvRow> at = parse_csv(a.out);
+        ASSERT_EQ(at.size(), 3u) << aod << a.err;
+        EXPECT_EQ(at[1][at[0].size() - 2].rfind("rejected", 0), 0u) << aod;
+        EXPECT_EQ(at[1].back(), "") << aod;
+        EXPECT_EQ(at[2].back(), "alfa2") << aod;
+    }
+
     // A negative year becomes 2008.
     const ProgramRun y = run_batch({"--replaced", "--utc"}, "year,month,day,hour,beta,w\n"
                                                             "-5,6,21,12,0.1,1.5\n"

@@ -258,4 +258,19 @@ TEST(SunTimes, WorkedCaseAndPolarDays) {
     EXPECT_TRUE(std::isnan(dec.sunrise) && std::isnan(dec.sunset));
 }
 
+// A longitude west of -180 is the meridian 360 deg east of it: the same day's times.
+TEST(SunTimes, LongitudesWestOf180AreTheMeridiansEastOfThem) {
+    clearsky::Site east, west;
+    east.latitude = west.latitude = 30;
+    east.zone = west.zone = 4;
+    east.longitude = 60;
+    west.longitude = -300;
+    const clearsky::SunTimes e = clearsky::sun_times(east, 2024, 3, 20);
+    const clearsky::SunTimes w = clearsky::sun_times(west, 2024, 3, 20);
+    EXPECT_NEAR(e.noon, 12 + 4 - 60 / 15.0, 0.25); // within the equation of time
+    EXPECT_NEAR(w.noon, e.noon, 1e-6);
+    EXPECT_NEAR(w.sunrise, e.sunrise, 1e-6);
+    EXPECT_NEAR(w.sunset, e.sunset, 1e-6);
+}
+
 } // namespace

@@ -187,6 +187,23 @@ TEST(LibraryReplaced, RunAndSiteRulesNameTheirValues) {
     const clearsky::Result rejected = clearsky::evaluate(run, r);
     EXPECT_EQ(rejected.status, Status::rejected);
     EXPECT_EQ(names(rejected.replaced), "latitude");
+
+    // Nor with beta from an optical depth, whose exponent the aerosol limits give first: an
+    // alfa2 out of range is named only where the record is modelled.
+    for (clearsky::Turbidity t : {clearsky::Turbidity::aod500, clearsky::Turbidity::aod550}) {
+        clearsky::Run aod;
+        aod.turbidity = t;
+        clearsky::Record a;
+        a.z = 30;
+        a.aod = 0.1f;
+        a.alfa2 = 5;
+        a.w = 20;
+        const clearsky::Result wet = clearsky::evaluate(aod, a);
+        EXPECT_EQ(wet.status, Status::rejected);
+        EXPECT_EQ(names(wet.replaced), "");
+        a.w = 1.5f;
+        EXPECT_EQ(names(clearsky::evaluate(aod, a).replaced), "alfa2");
+    }
 }
 
 // The array form gives each record its own set, on any number of threads.
@@ -206,6 +223,23 @@ TEST(LibraryReplaced, ArrayFormKeepsEachRecordsSet) {
             ASSERT_EQ(names(results[i].replaced), want) << i;
         }
     }
+}
+
+// A result written again for another record keeps nothing of the one before: a record whose
+// plane is refused names no input of its own, after one that had its ozone replaced.
+TEST(LibraryReplaced, AResultWrittenAgainKeepsNoSetOfTheRecordBefore) {
+    const clearsky::Run run;
+    clearsky::Record replaced;
+    replaced.z = 30;
+    replaced.uo = 5;
+    clearsky::Record refused = replaced;
+    refused.plane = clearsky::Plane{200, 180};
+    clearsky::Result result[1];
+    clearsky::evaluate(run, &replaced, 1, result, 1);
+    ASSERT_EQ(names(result[0].replaced), "uo");
+    clearsky::evaluate(run, &refused, 1, result, 1);
+    EXPECT_EQ(result[0].status, Status::invalid_plane);
+    EXPECT_EQ(names(result[0].replaced), "");
 }
 
 // At a very low sun in a turbid atmosphere the model's diffuse values fall below 0: the

@@ -260,7 +260,8 @@ TEST(LibraryStatus, DefaultResultIsNotEvaluatedAndNaN) {
 
 // The table of results names every member of Result once, with the units of the report.
 // A record's offset keeps to the range of a zone, -12 to 12 h: outside it, or not a number, it
-// is the zone's default 0, as a zone typed at start-up is; 12 itself stays a clock 12 h east.
+// is the zone's default 0, as a zone typed at start-up is, and the zone is named replaced; 12
+// itself stays a clock 12 h east.
 TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
@@ -274,15 +275,19 @@ TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
     r.offset = 0;
     const clearsky::Result utc = clearsky::evaluate(run, r);
     ASSERT_EQ(utc.status, Status::ok);
+    EXPECT_TRUE(utc.replaced.empty());
     for (float offset : {1e30f, -13.0f, 12.5f, NAN}) {
         SCOPED_TRACE(offset);
         r.offset = offset;
         const clearsky::Result got = clearsky::evaluate(run, r);
         EXPECT_EQ(got.status, Status::ok);
         EXPECT_EQ(printed(got.z), printed(utc.z));
+        EXPECT_EQ(got.replaced.bits, 1u << static_cast<unsigned>(clearsky::Input::zone));
     }
     r.offset = 12;
-    EXPECT_NE(printed(clearsky::evaluate(run, r).z), printed(utc.z));
+    const clearsky::Result east = clearsky::evaluate(run, r);
+    EXPECT_NE(printed(east.z), printed(utc.z));
+    EXPECT_TRUE(east.replaced.empty());
 }
 
 TEST(LibraryStatus, ResultTableNamesAndUnits) {

@@ -111,8 +111,9 @@ struct Record {
     float day = 1;     // day of the month, used as given (0 or one past the end included)
     float hour = 0;    // decimal hour of the clock (14.5 is 14:30) [h]
     // The clock that `hour` is read on, in hours east of Greenwich, for this record only,
-    // -12 to 12 as `Site::zone` [0]; absent: the site's clock (`Site::zone`, or universal time
-    // with `Site::utc`).
+    // -12 to 12 as `Site::zone`; outside that, or NaN, 0 and `Input::zone` in
+    // `Result::replaced`. Absent: the site's clock (`Site::zone`, or universal time with
+    // `Site::utc`).
     std::optional<float> offset;
 
     float uo = 0.3f;    // reduced ozone vertical pathlength [atm-cm], 0 to 0.6 [0.3]
@@ -255,11 +256,14 @@ CLEARSKY_API void evaluate(const Run &run, const Record *records, std::size_t co
 CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
                                           unsigned threads = 0);
 
-// The ten values of `Result`, in the order of the console's report.
+// One value of `Result` in a table of them: the ten results in the order of the console's
+// report (result_quantities), the geometry and the plane's values (geometry_quantities,
+// plane_quantities).
 struct ResultQuantity {
     const char *name;      // clearsky-batch's column name ("DNI"), the member's name but for
                            // "zenith" (true_zenith)
-    const char *unit;      // "W/m2", "klux", or "" for a quantity without unit
+    const char *unit;      // "W/m2", "klux", "deg" for an angle, or "" for a quantity without
+                           // unit
     float Result::*member; // the member itself
 };
 constexpr std::size_t result_count = 10;

@@ -59,6 +59,14 @@ int OutputFile::open(const std::string &name) {
             target_.clear();
         }
     }
+    if (exists && S_ISREG(st.st_mode)) {
+        // A file that its user may not write is refused, as opening it would be, rather than
+        // replaced by a new file in a directory that may be written.
+        if (access(target_.c_str(), W_OK) != 0) return -1;
+        // A file with other names (hard links) is written in place, so that each name shows
+        // the new table; a new file would take only this name.
+        if (st.st_nlink > 1) target_.clear();
+    }
     if (!target_.empty() && (!exists || S_ISREG(st.st_mode))) {
         const std::string dir = directory_of(target_);
         const std::size_t slash = target_.rfind('/');

@@ -9,7 +9,8 @@ class OutputFile {
   public:
     // Opens the new file for `name`: a temporary one in the same directory when `name` is (or
     // would be) a regular file there, else `name` itself (a device, a FIFO, a directory that
-    // takes no new file). A symbolic link is followed: its target is what gets replaced.
+    // takes no new file, a file with other hard links). A symbolic link is followed: its
+    // target is what gets replaced. An existing file that the user may not write is refused.
     // Returns the descriptor, or -1 with `errno` set.
     int open(const std::string &name);
 

@@ -260,6 +260,9 @@ class Pool {
             order_.push_back(std::move(slot));
             ++in_flight_;
             work_cv_.notify_one();
+            // With every worker stopped the writer evaluates the chunks, and it may be waiting
+            // for this one.
+            if (live_ == 0) done_cv_.notify_one();
         }
     }
 

@@ -138,6 +138,7 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
     for (float Result::*m : result_members)
         result.*m = nan;
     result.negative = false;
+    result.replaced = {};
     for (float Result::*m : geometry_members)
         result.*m = nan;
     for (float Result::*m : plane_members)
@@ -158,10 +159,12 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
         ms.*p.to[k] = record.*p.from[k];
     if (record.offset) {
         // The clock time of the zone that the offset names, kept to the range of a zone: outside
-        // -12 to 12 h, or not a number, the zone's default as at start-up.
+        // -12 to 12 h, or not a number, the zone's default as at start-up, and the zone is
+        // named replaced.
         ms.jhour = 0;
         ms.zone = *record.offset;
-        if (!(ms.zone >= -12 && ms.zone <= 12)) ms.zone = ms.zoned;
+        if (!(ms.zone >= -12 && ms.zone <= 12))
+            replace_input(ms, ms.zone, ms.zoned, replaced_input::ZONE);
     }
     if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
         result.status = Status::rejected;

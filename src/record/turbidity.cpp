@@ -4,20 +4,24 @@
 #include "record/run_limits.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace clearsky::detail {
 
 bool beta_from_aod(ModelState &ms, float aod, double wavelength) {
     if (!(aod >= 0)) return false;
     // The exponent that the model will use: the record's alfa2 through the same limits as
-    // the silent defaults, the other aerosol values left as loaded.
+    // the silent defaults, the other aerosol values left as loaded. What the limits replace
+    // here is named by the record's own rules, when the record is modelled.
     const float alfa1 = ms.alfa1, alfa2 = ms.alfa2, pi01 = ms.pi01, pi02 = ms.pi02;
+    const std::uint32_t replaced = ms.replaced;
     aerosol_limits(ms);
     const double exponent = ms.alfa2;
     ms.alfa1 = alfa1;
     ms.alfa2 = alfa2;
     ms.pi01 = pi01;
     ms.pi02 = pi02;
+    ms.replaced = replaced;
     ms.beta = f32(static_cast<double>(aod) * std::pow(wavelength, exponent));
     return true;
 }

@@ -60,8 +60,10 @@ SunEvents sun_events(int year, int month, int day, double latit, double longit, 
         zone, latit, longit};
 
     // Transit: the hour angle falls to 0 near the mean solar noon of the longitude, at 15 deg
-    // per hour; Newton's steps reach it within a few.
-    double noon = 12 + zone - longit / 15;
+    // per hour; Newton's steps reach it within a few. The sun's position is the same for a
+    // longitude and that longitude plus 360 deg: the guess starts from the meridian within
+    // -180 to 180, so that a site given west of -180 finds the transit of the same day.
+    double noon = 12 + zone - std::remainder(longit, 360.0) / 15;
     for (int k = 0; k < 6; ++k)
         noon -= hour_angle(d, noon) / (15 * pi / 180);
     e.noon = noon;
