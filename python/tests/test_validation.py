@@ -14,10 +14,10 @@ SITE, DAY = "Penn State", "2017-01-01"
 
 @pytest.fixture(scope="module")
 def validate():
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "validate", os.path.join(ROOT, "scripts", "validate.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
