@@ -237,6 +237,8 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.surface_azimuth_column = surface_azimuth_column;
     plan.sky = settings.transposition;
     plan.geometry = settings.geometry;
+    // Only the geometry and plane columns show the azimuth.
+    plan.start.azimuth_wanted = plan.geometry || plan.plane ? 1 : 0;
     for (const std::string &h : header) {
         const std::string name(trim_blanks(h));
         if ((plan.geometry && is_geometry_column(name)) || (plan.plane && is_plane_column(name))) {

@@ -83,6 +83,9 @@ struct ModelState {
     // Bit set of the inputs that a rule replaced by a default or a limit (bits of
     // record/replaced.h); the console never reads it.
     std::uint32_t replaced = 0;
+    // 1: the sun's position gives the azimuth too; 0: a client that reports no geometry (the
+    // table program without its geometry and plane columns) spares its cost, azimuth NaN.
+    int azimuth_wanted = 1;
 
     // ---- Station pressure intermediates ----
     float alati = 0; // absolute latitude [deg]

@@ -37,8 +37,10 @@ struct SunPosition {
 // At universal time `hourut` [h] (any value: the Julian date runs on past 24 h) of the day
 // with day number `day`, at latitude `latit` and longitude `longit` [deg], with the station
 // pressure `p` [hPa] and absolute air temperature `tabs` [K] of the refraction.
+// Without `with_azimuth` the azimuth and its hour angle are NaN and cost nothing; the zenith
+// angles and the distance factor are the same.
 SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
-                         double tabs);
+                         double tabs, bool with_azimuth = true);
 
 // The station-pressure estimate and its intermediates, each rounded to float as stored. The
 // high-elevation formula gives p alone; below it `low` is set with alati and pcor, and when

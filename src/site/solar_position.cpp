@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace clearsky::detail {
 
@@ -65,7 +66,7 @@ void universal_time_and_sun(ModelState &ms) {
 // Sun's position in single precision: every intermediate is rounded to float when formed,
 // the library functions run in double on those float values.
 SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
-                         double tabs) {
+                         double tabs, bool with_azimuth) {
     SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
@@ -129,17 +130,23 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     // sines and cosines of the carried d and w follow from those above to first order too.
     // The parallax moves the sun towards the horizon only: the azimuth is the same from the
     // ground.
-    const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
-    const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
-    const double ddelta = sineps * x / cosdelta * dlambda;
-    const double domega = 15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
-    const double sinomega = std::sin(hour_angle);
-    const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
-    const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
-    double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
-    if (az >= 360) az -= 360;
-    sun.azimuth = f32(az);
-    sun.hour_angle = hour_angle + domega;
+    if (with_azimuth) {
+        const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
+        const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
+        const double ddelta = sineps * x / cosdelta * dlambda;
+        const double domega =
+            15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
+        const double sinomega = std::sin(hour_angle);
+        const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
+        const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
+        double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
+        if (az >= 360) az -= 360;
+        sun.azimuth = f32(az);
+        sun.hour_angle = hour_angle + domega;
+    } else {
+        sun.azimuth = std::numeric_limits<float>::quiet_NaN();
+        sun.hour_angle = std::numeric_limits<double>::quiet_NaN();
+    }
 
     // Refraction [deg] of the apparent elevation e, scaled by pressure over temperature: the
     // record's station pressure [hPa] and absolute air temperature [K].
@@ -160,7 +167,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 // beside them the true zenith angle and the azimuth.
 void solar_position(ModelState &ms) {
     const SunPosition sun = sun_position(day_number(ms.year, ms.month, ms.day), ms.hourut, ms.latit,
-                                         ms.longit, ms.p, ms.tabs);
+                                         ms.longit, ms.p, ms.tabs, ms.azimuth_wanted != 0);
     ms.radius = sun.radius;
     ms.z = sun.z;
     ms.zt = sun.zenith;
