@@ -51,3 +51,22 @@ int run_benchmarks(int argc, char **argv, benchmark::BenchmarkReporter &reporter
     benchmark::Shutdown();
     return 0;
 }
+
+std::vector<clearsky::Record> daytime_records(std::size_t count, float year, int first_month,
+                                              int months, float first_hour, int hours,
+                                              float p_low) {
+    const std::size_t m = static_cast<std::size_t>(months);
+    const std::size_t steps = static_cast<std::size_t>(hours) * 100;
+    std::vector<clearsky::Record> v(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        clearsky::Record &r = v[i];
+        r.year = year;
+        r.month = static_cast<float>(static_cast<std::size_t>(first_month) + i % m);
+        r.day = static_cast<float>(1 + (i / m) % 28);
+        r.hour = first_hour + static_cast<float>(i % steps) / 100;
+        r.beta = 0.02f + static_cast<float>(i % 37) * 0.008f;
+        r.w = 0.5f + static_cast<float>(i % 50) * 0.05f;
+        r.p = p_low + static_cast<float>(i % 100);
+    }
+    return v;
+}

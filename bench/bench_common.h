@@ -2,7 +2,12 @@
 // runs their reports read, and the start of a run with the benchmarks' defaults.
 #pragma once
 
+#include "clearsky/clearsky.hpp"
+
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <vector>
 
 // One run of run_model on model case `k`.
 void bm_model(benchmark::State &state, int k);
@@ -18,3 +23,10 @@ bool reported(const benchmark::BenchmarkReporter::Run &run);
 // machine falls on all of them alike) with the command line's options, and `reporter`. Returns
 // the exit status.
 int run_benchmarks(int argc, char **argv, benchmark::BenchmarkReporter &reporter);
+
+// `count` dated records for a site where all of them fall in daylight: the year `year`, the
+// months `first_month` to `first_month` + `months` - 1 in turn, days 1 to 28, and hours from
+// `first_hour` over `hours` hours in steps of 0.01 h; turbidity, water and pressure (from
+// `p_low` hPa over 100 hPa) vary from record to record.
+std::vector<clearsky::Record> daytime_records(std::size_t count, float year, int first_month,
+                                              int months, float first_hour, int hours, float p_low);

@@ -28,20 +28,8 @@ constexpr std::size_t kRecords = 1000000;
 // Records from 9 to 15 h local time, April to September, at 40 N, 105.2 W, 1.6 km: every one is
 // modelled (the sun above the horizon), with turbidity, water and pressure varying.
 const std::vector<clearsky::Record> &records() {
-    static const std::vector<clearsky::Record> all = [] {
-        std::vector<clearsky::Record> v(kRecords);
-        for (std::size_t i = 0; i < kRecords; ++i) {
-            clearsky::Record &r = v[i];
-            r.year = 2008;
-            r.month = static_cast<float>(4 + i % 6);
-            r.day = static_cast<float>(1 + (i / 6) % 28);
-            r.hour = 9 + static_cast<float>(i % 600) / 100;
-            r.beta = 0.02f + static_cast<float>(i % 37) * 0.008f;
-            r.w = 0.5f + static_cast<float>(i % 50) * 0.05f;
-            r.p = 800 + static_cast<float>(i % 100);
-        }
-        return v;
-    }();
+    static const std::vector<clearsky::Record> all =
+        daytime_records(kRecords, 2008, 4, 6, 9, 6, 800);
     return all;
 }
 

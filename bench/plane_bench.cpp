@@ -22,20 +22,8 @@ constexpr std::size_t kRecords = 200000;
 
 // Records from 8 to 16 h local time, March to October, at 40 N, 3.7 W: every one is modelled.
 const std::vector<clearsky::Record> &records() {
-    static const std::vector<clearsky::Record> all = [] {
-        std::vector<clearsky::Record> v(kRecords);
-        for (std::size_t i = 0; i < kRecords; ++i) {
-            clearsky::Record &r = v[i];
-            r.year = 2024;
-            r.month = static_cast<float>(3 + i % 8);
-            r.day = static_cast<float>(1 + (i / 8) % 28);
-            r.hour = 8 + static_cast<float>(i % 800) / 100;
-            r.beta = 0.02f + static_cast<float>(i % 37) * 0.008f;
-            r.w = 0.5f + static_cast<float>(i % 50) * 0.05f;
-            r.p = 900 + static_cast<float>(i % 100);
-        }
-        return v;
-    }();
+    static const std::vector<clearsky::Record> all =
+        daytime_records(kRecords, 2024, 3, 8, 8, 8, 900);
     return all;
 }
 

@@ -278,14 +278,6 @@ TEST(BatchReading, MemoryStaysBoundedWhateverTheQuotes) {
     EXPECT_LE(long_line, small + 32 * 1024) << "peak [KiB] " << small << " for a few rows";
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_SANITIZER 1
-#endif
-#endif
-
 // Under a limit on memory the system refuses threads: the run uses those it could start, or
 // the main thread alone (a stack limit larger than the memory limit leaves no room for any
 // thread), and gives the same output. The sanitizers need more address space than any such

@@ -9,6 +9,16 @@
 #include <string>
 #include <vector>
 
+// Defined in a build with AddressSanitizer, whose shadow memory needs more address space than
+// the tests of memory limits leave.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_SANITIZER 1
+#endif
+#endif
+
 #ifdef CLEARSKY_BATCH_BIN
 // clearsky-batch with `args` and `input` on standard input.
 inline ProgramRun run_batch(const std::vector<std::string> &args, const std::string &input,
