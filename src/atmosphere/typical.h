@@ -1,0 +1,26 @@
+// The typical atmosphere of a site and a date, for a user who knows only where and when: ozone
+// from Van Heuklon's latitude-longitude-season formula, precipitable water from the AFGL
+// reference atmospheres by latitude and season, scaled with elevation, a continental aerosol
+// thinning with elevation, the standard atmosphere's pressure and a common ground albedo.
+#pragma once
+
+namespace clearsky::detail {
+
+struct TypicalAtmosphere {
+    float uo;     // reduced ozone vertical pathlength [atm-cm]
+    float w;      // precipitable water [cm]
+    float aod550; // aerosol optical depth at 550 nm [-]
+    float alpha;  // Angstrom wavelength exponent of both bands [-]
+    float p;      // station pressure [hPa]
+    float rog;    // regional ground albedo [-]
+};
+
+// The typical atmosphere at `latitude` [deg, north positive], `longitude` [deg, east positive;
+// any value, taken modulo 360 into -180 to 180], `altitude_km` [km above sea level, as the
+// model holds the site's elevation] on the calendar date `year`-`month`-`day` (the day of the
+// month used as given, so that day 0 is the last day of the month before). Every value is
+// computed in double and rounded to float once.
+TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
+                                     int year, int month, int day);
+
+} // namespace clearsky::detail
