@@ -33,7 +33,7 @@ BETA_STEP = 0.0005  # resolution of the beta of least GHI
 
 def model(zenith, beta):
     """DNI, DHI, GHI [W/m2] of the sweeps' atmosphere, broadcast over zenith and beta."""
-    r = clearsky.irradiance(zenith=zenith, beta=beta, **ATMOSPHERE)
+    r = clearsky.irradiance(apparent_zenith=zenith, beta=beta, **ATMOSPHERE)
     return {k: np.asarray(r[k], dtype=float) for k in ("dni", "dhi", "ghi")}
 
 

@@ -23,16 +23,12 @@ def numeric(name, value, index=None):
         raise TypeError(f"{name} must be a number, an array or a Series, not a DataFrame")
     if isinstance(value, pd.Series):
         if index is not None and not value.index.equals(index):
-            same_labels = (
-                len(value.index) == len(index)
-                and value.index.is_unique
-                and index.is_unique
-                and value.index.isin(index).all()
-            )
-            if not same_labels:
+            why = _misalignment(value.index, index)
+            if why is not None:
                 raise ValueError(
-                    f"the index of {name} differs from the index of times: give a Series "
-                    "on the same index (or a numpy array, taken in the order of the times)"
+                    f"the index of {name} differs from the index of times ({why}): give a "
+                    "Series on the same index (or a numpy array, taken in the order of the "
+                    "times)"
                 )
             value = value.reindex(index)
         # Only a nullable dtype has missing values of its own; the NaN of a float Series is an
@@ -66,6 +62,22 @@ def numeric(name, value, index=None):
     if mask is not None and not mask.any():
         mask = None
     return a, mask
+
+
+def _misalignment(labels, index):
+    """Why a Series on `labels` cannot be put in the order of the times' `index`, or None
+    when it can (the same labels, each once, in another order)."""
+    if len(labels) != len(index):
+        return f"{len(labels)} labels, the times {len(index)}"
+    for which, idx in (("its", labels), ("the times'", index)):
+        if not idx.is_unique:
+            twice = idx[idx.duplicated()][0]
+            return (f"{which} index holds {twice} more than once, so that its order cannot "
+                    "be matched")
+    outside = ~labels.isin(index)
+    if outside.any():
+        return f"{labels[outside][0]} is not among the times"
+    return None
 
 
 def number(v):
@@ -175,7 +187,8 @@ def _rules(field, pascal):
         "pi01": albedo(0.95),
         "pi02": albedo(0.9),
         "rog": [
-            (lambda v: ~(v >= 0), "below 0 replaced by 0.2", None),
+            (_is_nan, "not a number replaced by 0.2", None),
+            (lambda v: v < 0, "below 0 replaced by 0.2", None),
             (_always, "above 1 replaced by 1", (lambda g: 1 < g <= 100, "is it in %?")),
         ],
         "year": [(_always, "below 0 replaced by 2008", None)],
@@ -234,14 +247,21 @@ def replacements(replaced, input_names, lookup, pascal=False):
     return parts
 
 
-def warn(text):
-    """Issues an InputWarning for the caller of the package: the first frame outside it."""
+def caller_level():
+    """The `stacklevel` of `warnings.warn`, called in the package, that names the caller of
+    the package: the first frame outside it."""
     import os
     import sys
-    import warnings
 
     here = os.path.dirname(os.path.abspath(__file__)) + os.sep
-    level, frame = 2, sys._getframe(1)
+    level, frame = 2, sys._getframe(2)
     while frame is not None and frame.f_code.co_filename.startswith(here):
         frame, level = frame.f_back, level + 1
-    warnings.warn(InputWarning(text), stacklevel=level)
+    return level
+
+
+def warn(text, category=None):
+    """Issues an InputWarning (or a warning of `category`) for the caller of the package."""
+    import warnings
+
+    warnings.warn((category or InputWarning)(text), stacklevel=caller_level())

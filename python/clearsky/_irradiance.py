@@ -31,11 +31,14 @@ OUTPUTS = (
     ("earth_sun_distance", "radius"),
 )
 
-#: The values on a tilted plane, after OUTPUTS when a plane is given.
+#: The values on a tilted plane, after OUTPUTS when a plane is given. ``poa_diffuse``, sky and
+#: ground together, is not one of the library's values (None): it is ``poa_global`` less
+#: ``poa_direct``, so that the two add up to ``poa_global``.
 PLANE_OUTPUTS = (
     ("aoi", "aoi"),
     ("poa_global", "poa_global"),
     ("poa_direct", "poa_direct"),
+    ("poa_diffuse", None),
     ("poa_sky_diffuse", "poa_sky_diffuse"),
     ("poa_ground_diffuse", "poa_ground_diffuse"),
     ("poa_par", "poa_par"),
@@ -67,6 +70,7 @@ UNITS = {
     "aoi": "degree",
     "poa_global": "W m-2",
     "poa_direct": "W m-2",
+    "poa_diffuse": "W m-2",
     "poa_sky_diffuse": "W m-2",
     "poa_ground_diffuse": "W m-2",
     "poa_par": "W m-2",
@@ -83,8 +87,8 @@ _FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 # The results that are irradiances (or illuminances): 0 at night with the pvlib conventions,
 # and never below 0 there.
 _IRRADIANCES = ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_illuminance", "beam_par",
-                "diffuse_par", "global_par", "poa_global", "poa_direct", "poa_sky_diffuse",
-                "poa_ground_diffuse", "poa_par", "poa_illuminance")
+                "diffuse_par", "global_par", "poa_global", "poa_direct", "poa_diffuse",
+                "poa_sky_diffuse", "poa_ground_diffuse", "poa_par", "poa_illuminance")
 
 # Times that nanoseconds since 1970 hold on whole days, for every unit of numpy's datetime64
 # (the last day, 2262-04-11, ends before midnight).
@@ -151,8 +155,10 @@ def _times_ns(times):
                 "times must be a pandas DatetimeIndex or Series of times, numpy datetime64 "
                 f"values, a datetime or a pandas Timestamp, not dtype {a.dtype}"
             )
-        if a.size and np.datetime_data(a.dtype)[0] != "ns":
-            _check_time_range(a)  # before the conversion to ns, which would wrap around
+        # Units coarser than ns are checked before the conversion to ns, which would wrap
+        # around; the finer ones (ps, fs, as) hold only times within the range.
+        if a.size and np.datetime_data(a.dtype)[0] not in ("ns", "ps", "fs", "as"):
+            _check_time_range(a)
         ns = a.astype("datetime64[ns]", copy=False)
     ns = ns.view(np.int64)
     if ns.size:
@@ -192,8 +198,8 @@ def _pick(what, **given):
 def irradiance(
     times=None,
     *,
-    zenith=None,
     apparent_zenith=None,
+    zenith=None,
     latitude=None,
     longitude=None,
     altitude=None,
@@ -203,8 +209,6 @@ def irradiance(
     aod550=None,
     alpha1=None,
     alpha2=None,
-    alfa1=None,
-    alfa2=None,
     pi01=None,
     pi02=None,
     ozone=None,
@@ -244,10 +248,15 @@ def irradiance(
         with a time zone are converted to universal time (UT); times without one are taken
         as UT. Each becomes year, month, day and the hour of the day in UT (seconds of the
         day / 3600, in double, then float32), as ``clearsky-batch`` reads an ISO time
-        ending in ``Z``. Give either ``times`` or a zenith angle.
-    zenith, apparent_zenith : array_like, optional
-        Solar zenith angle [degrees], used as given (no refraction is added); either name.
-        Outside 0 to 90 the record is not modelled.
+        ending in ``Z``. Give either ``times`` or ``apparent_zenith``.
+    apparent_zenith : array_like, optional
+        Apparent solar zenith angle [degrees], refraction included, used as given (no
+        refraction is added): pvlib's ``solpos["apparent_zenith"]``. Outside 0 to 90 the
+        record is not modelled.
+    zenith : array_like, optional
+        Deprecated spelling of ``apparent_zenith``, taken as the apparent zenith angle
+        (FutureWarning): the result ``zenith``, and pvlib's ``solpos["zenith"]``, are the
+        true zenith angle, which gives another sky.
     latitude : array_like, default 45
         Site latitude [degrees], north positive, -90 to 90 (outside, or NaN: ValueError).
     longitude : array_like, default 0
@@ -272,8 +281,7 @@ def irradiance(
         and ``aod550``.
     alpha1, alpha2 : array_like, default 1.3
         Angstrom wavelength exponents below and above 0.7 um [-] (the model's ``alfa1``,
-        ``alfa2``, also accepted under those names). Below -1: 1.3; -1 to 0: 0; above 2.5:
-        2.5.
+        ``alfa2``). Below -1: 1.3; -1 to 0: 0; above 2.5: 2.5.
     pi01, pi02 : array_like, default 0.95 and 0.9
         Aerosol single-scattering albedos below and above 0.7 um [-]; outside 0 to 1 the
         default.
@@ -304,9 +312,9 @@ def irradiance(
         south), 0 to 360. A tilt or azimuth outside its range or NaN makes the record's
         status ``invalid plane: `` and the causes.
     transposition : {"isotropic", "haydavies", "perez"}, default "isotropic"
-        Sky-diffuse model of the plane: a sky of uniform radiance; Hay and Davies; Perez et
-        al. (1990, all-sites composite coefficients) with the model's own air mass and
-        extraterrestrial irradiance.
+        Sky-diffuse model of the plane: a sky of uniform radiance; Hay and Davies [2]_;
+        Perez et al. [1]_ (all-sites composite coefficients) with the model's own air mass
+        and extraterrestrial irradiance. Only with a plane.
     threads : int, optional
         Threads to compute on; None or 0: one per core. The results do not depend on it.
         The GIL is released while the records are computed.
@@ -357,7 +365,9 @@ def irradiance(
           The geometry is set at night too (``sun below horizon``), the air mass excepted.
         - With a plane: ``aoi``, the angle of incidence [degrees] (set at night too; NaN
           with a typed zenith angle, whose azimuth is not known); ``poa_global``,
-          ``poa_direct``, ``poa_sky_diffuse``, ``poa_ground_diffuse`` [W/m^2]; ``poa_par``
+          ``poa_direct``, ``poa_diffuse`` (sky and ground: ``poa_direct + poa_diffuse``
+          equals ``poa_global`` in the results' precision), ``poa_sky_diffuse``,
+          ``poa_ground_diffuse`` [W/m^2]; ``poa_par``
           [W/m^2] and ``poa_illuminance`` [klux], the global PAR and illuminance on the
           plane, split by the same factors as the irradiance.
         - ``status`` (str): ``ok``; ``rejected: `` and the causes, as ``clearsky-batch``
@@ -377,68 +387,187 @@ def irradiance(
         ``aod550``; no water vapour, or ``precipitable_water`` with
         ``temp_air``/``relative_humidity``; an array ``no2``; NaT in ``times``, or times
         outside 1678-01-01 to 2262-04-10; a site value out of range; a pandas Series on
-        another index than the times'; ``threads`` outside 0 to 4096; a replaced value with
-        ``on_invalid="raise"``.
+        another index than the times'; ``threads`` outside 0 to 4096; ``transposition``
+        without a plane; a replaced value with ``on_invalid="raise"``.
     MemoryError
         No memory for the results.
+
+    Warns
+    -----
+    clearsky.InputWarning
+        Values that the model's rules replaced (``on_invalid="warn"``), and negative
+        irradiances clipped with ``conventions="pvlib"``.
+    FutureWarning
+        ``zenith=`` given: it is taken as the apparent zenith angle.
+
+    References
+    ----------
+    .. [1] R. Perez, P. Ineichen, R. Seals, J. Michalsky and R. Stewart, "Modeling daylight
+       availability and irradiance components from direct and global irradiance", Solar
+       Energy 44 (5), 271-289 (1990).
+    .. [2] J. E. Hay and J. A. Davies, "Calculation of the solar radiation incident on an
+       inclined surface", in J. E. Hay and T. K. Won (eds.), Proceedings of the First
+       Canadian Solar Radiation Data Workshop, Ministry of Supply and Services Canada,
+       Toronto, 59-72 (1980).
 
     Examples
     --------
     >>> import clearsky
-    >>> r = clearsky.irradiance(zenith=30, beta=0.1, ozone=0.3, precipitable_water=1.5,
-    ...                         pressure=1013.25)
+    >>> r = clearsky.irradiance(apparent_zenith=30, beta=0.1, ozone=0.3,
+    ...                         precipitable_water=1.5, pressure=1013.25)
     >>> float(r["ghi"])
     888.1177978515625
     """
+    if zenith is not None:
+        warn_zenith()
+    call = _collect(
+        times, zenith=zenith, apparent_zenith=apparent_zenith, latitude=latitude,
+        longitude=longitude, altitude=altitude, elevation=elevation, beta=beta, aod500=aod500,
+        aod550=aod550, alpha1=alpha1, alpha2=alpha2, pi01=pi01, pi02=pi02, ozone=ozone,
+        no2=no2, precipitable_water=precipitable_water, temp_air=temp_air,
+        relative_humidity=relative_humidity, pressure=pressure, albedo=albedo,
+        surface_tilt=surface_tilt, surface_azimuth=surface_azimuth,
+        transposition=transposition, threads=threads, on_invalid=on_invalid,
+        conventions=conventions,
+    )
+    values, statuses, replaced = _evaluate(call)
+    spoilt = _missing(call, statuses, replaced)
+    notes = _replacement_notes(call, statuses, replaced, spoilt)
+    return _finish(call, values, statuses, spoilt, notes)
+
+
+def warn_zenith():
+    """The FutureWarning of ``zenith=``, for the caller of the package."""
+    warn("zenith= is taken as the apparent zenith angle (refraction included), whereas the "
+         "result zenith, and pvlib's solar position zenith, is the true one: give "
+         "apparent_zenith= instead (zenith= will be removed)", FutureWarning)
+
+
+class _Call:
+    """The inputs of one call of `irradiance` as its records take them."""
+
+    def __init__(self):
+        self.inputs = {}  # record field: array
+        self.names = {}  # record field: the argument that gave it
+        self.given = {}  # record field: the values as given, before a change of unit or a wrap
+        self.masks = {}  # argument: its missing elements
+        self.index = None  # the pandas index of the times, or None
+        self.sun = self.water = self.turbidity = None  # how the record gets each
+        self.no2 = 0.0002
+        self.threads = 0
+        self.plane = False
+        self.transposition = "isotropic"
+        self.on_invalid = "warn"
+        self.pvlib = False
+        self.shape = ()
+        self.listed = ""  # the shapes of the arguments, for messages
+
+    def put(self, field, name, value):
+        """Takes `value` of the argument `name` as the record field `field`."""
+        self.inputs[field], mask = numeric(name, value, self.index)
+        self.given[field] = self.inputs[field]
+        self.names[field] = name
+        if mask is not None:
+            self.masks[name] = mask
+
+    @property
+    def outputs(self):
+        return OUTPUTS + (PLANE_OUTPUTS if self.plane else ())
+
+
+def _collect(times, *, zenith, apparent_zenith, latitude, longitude, altitude, elevation,
+             beta, aod500, aod550, alpha1, alpha2, pi01, pi02, ozone, no2, precipitable_water,
+             temp_air, relative_humidity, pressure, albedo, surface_tilt, surface_azimuth,
+             transposition, threads, on_invalid, conventions):
+    """The arguments of `irradiance` checked and converted into the records' fields."""
     if on_invalid not in _ON_INVALID:
         raise ValueError(f"on_invalid must be one of {', '.join(map(repr, _ON_INVALID))}, "
                          f"not {on_invalid!r}")
     if conventions not in _CONVENTIONS:
         raise ValueError(f"conventions must be 'exact' or 'pvlib', not {conventions!r}")
-    pvlib = conventions == "pvlib"
-
-    inputs = {}  # record field: array
-    names = {}  # record field: the argument that gave it
-    given = {}  # record field: the values as given, before a change of unit or a wrap
-    masks = {}  # argument: its missing elements
-    index = None
-
-    def put(field, name, value):
-        inputs[field], mask = numeric(name, value, index)
-        given[field] = inputs[field]
-        names[field] = name
-        if mask is not None:
-            masks[name] = mask
+    call = _Call()
+    call.on_invalid = on_invalid
+    call.pvlib = conventions == "pvlib"
 
     zname, z = _pick("zenith angle", zenith=zenith, apparent_zenith=apparent_zenith)
     if times is not None and z is not None:
         raise ValueError(f"give times or {zname}, not both")
     if times is None and z is None:
-        raise ValueError("give times (the sun is derived) or zenith (a zenith angle)")
+        raise ValueError("give times (the sun is derived) or apparent_zenith (a zenith angle)")
     if times is not None:
-        inputs["time"], index = _times_ns(times)
-        names["time"] = "times"
-        sun = "date"
+        call.inputs["time"], call.index = _times_ns(times)
+        call.names["time"] = "times"
+        call.sun = "date"
     else:
-        put("z", zname, z)
-        sun = "zenith"
+        call.put("z", zname, z)
+        call.sun = "zenith"
 
     tname, tvalue = _pick("turbidity", beta=beta, aod500=aod500, aod550=aod550)
     if tname is None:
         raise ValueError("give the turbidity: beta, aod500 or aod550")
-    put("beta" if tname == "beta" else "aod", tname, tvalue)
+    call.turbidity = tname
+    call.put("beta" if tname == "beta" else "aod", tname, tvalue)
 
+    _collect_water(call, precipitable_water, temp_air, relative_humidity)
+    _collect_site(call, latitude, longitude, altitude, elevation)
+    for field, name, value in (
+        ("alfa1", "alpha1", alpha1),
+        ("alfa2", "alpha2", alpha2),
+        ("uo", "ozone", ozone),
+        ("pi01", "pi01", pi01),
+        ("pi02", "pi02", pi02),
+        ("p", "pressure", pressure),
+        ("rog", "albedo", albedo),
+        ("tilt", "surface_tilt", surface_tilt),
+        ("surface_azimuth", "surface_azimuth", surface_azimuth),
+    ):
+        if value is not None:
+            call.put(field, name, value)
+    if call.pvlib and "p" in call.inputs:
+        call.inputs["p"] = call.inputs["p"].astype(np.float64) / 100.0  # Pa to hPa
+
+    call.plane = surface_tilt is not None or surface_azimuth is not None
+    if transposition is not None:
+        if transposition not in TRANSPOSITIONS:
+            raise ValueError(f"transposition must be one of {', '.join(TRANSPOSITIONS)}, "
+                             f"not {transposition!r}")
+        if not call.plane:
+            raise ValueError(f"transposition={transposition!r} is the sky model of a plane: "
+                             "give surface_tilt or surface_azimuth with it")
+        call.transposition = transposition
+
+    if no2 is not None:
+        a, mask = numeric("no2", no2)
+        if a.ndim != 0:
+            raise ValueError("no2 must be one number for the whole call")
+        if mask is not None:
+            raise ValueError("no2 is missing (masked or NA)")
+        call.no2 = float(a)
+    call.given["no2"] = np.float64(call.no2)
+    call.names["no2"] = "no2"
+
+    if threads is not None:
+        call.threads = operator.index(threads)
+        if not 0 <= call.threads <= _MOST_THREADS:
+            raise ValueError(f"threads must be None, 0 (every core) or 1 to {_MOST_THREADS}, "
+                             f"not {call.threads}")
+    _collect_shape(call)
+    return call
+
+
+def _collect_water(call, precipitable_water, temp_air, relative_humidity):
+    """The water vapour: given, or derived from the temperature and humidity."""
     if precipitable_water is not None:
         if temp_air is not None or relative_humidity is not None:
             raise ValueError(
                 "give precipitable_water, or temp_air and relative_humidity, not both"
             )
-        water = "given"
-        put("w", "precipitable_water", precipitable_water)
+        call.water = "given"
+        call.put("w", "precipitable_water", precipitable_water)
     elif temp_air is not None and relative_humidity is not None:
-        water = "temperature_humidity"
-        put("t", "temp_air", temp_air)
-        put("rh", "relative_humidity", relative_humidity)
+        call.water = "temperature_humidity"
+        call.put("t", "temp_air", temp_air)
+        call.put("rh", "relative_humidity", relative_humidity)
     elif temp_air is None and relative_humidity is None:
         raise ValueError(
             "give the water vapour: precipitable_water, or temp_air and relative_humidity"
@@ -450,204 +579,215 @@ def irradiance(
             "relative_humidity"
         )
 
+
+def _collect_site(call, latitude, longitude, altitude, elevation):
+    """The site: values out of range are errors, longitudes east of 180 the meridians west."""
     ename, evalue = _pick("site elevation", altitude=altitude, elevation=elevation)
     if ename == "altitude":
-        put("elevation_m", "altitude", evalue)
-        inputs["elevation_m"] = inputs["elevation_m"].astype(np.float64)
-        km = (inputs["elevation_m"] / 1000.0).astype(np.float32)
-        check_site("altitude", given["elevation_m"], km, masks.get("altitude"))
+        call.put("elevation_m", "altitude", evalue)
+        metres = call.inputs["elevation_m"] = call.inputs["elevation_m"].astype(np.float64)
+        check_site("altitude", call.given["elevation_m"],
+                   (metres / 1000.0).astype(np.float32), call.masks.get("altitude"))
     elif ename == "elevation":
-        put("elevation", "elevation", evalue)
-        check_site("elevation", given["elevation"], inputs["elevation"].astype(np.float32),
-                   masks.get("elevation"))
+        call.put("elevation", "elevation", evalue)
+        check_site("elevation", call.given["elevation"],
+                   call.inputs["elevation"].astype(np.float32), call.masks.get("elevation"))
+    if latitude is not None:
+        call.put("latitude", "latitude", latitude)
+        check_site("latitude", call.given["latitude"],
+                   call.inputs["latitude"].astype(np.float32), call.masks.get("latitude"))
+    if longitude is not None:
+        call.put("longitude", "longitude", longitude)
+        call.inputs["longitude"] = wrap_longitude(call.inputs["longitude"])
+        check_site("longitude", call.given["longitude"], call.inputs["longitude"],
+                   call.masks.get("longitude"))
 
-    for field, (name, value) in {
-        "alfa1": _pick("exponent below 0.7 um", alpha1=alpha1, alfa1=alfa1),
-        "alfa2": _pick("exponent above 0.7 um", alpha2=alpha2, alfa2=alfa2),
-    }.items():
-        if name is not None:
-            put(field, name, value)
-    for field, name, value in (
-        ("latitude", "latitude", latitude),
-        ("longitude", "longitude", longitude),
-        ("uo", "ozone", ozone),
-        ("pi01", "pi01", pi01),
-        ("pi02", "pi02", pi02),
-        ("p", "pressure", pressure),
-        ("rog", "albedo", albedo),
-        ("tilt", "surface_tilt", surface_tilt),
-        ("surface_azimuth", "surface_azimuth", surface_azimuth),
-    ):
-        if value is not None:
-            put(field, name, value)
-    plane = surface_tilt is not None or surface_azimuth is not None
-    if transposition is None:
-        transposition = "isotropic"
-    elif transposition not in TRANSPOSITIONS:
-        raise ValueError(
-            f"transposition must be one of {', '.join(TRANSPOSITIONS)}, not {transposition!r}"
-        )
-    if "latitude" in inputs:
-        check_site("latitude", given["latitude"], inputs["latitude"].astype(np.float32),
-                   masks.get("latitude"))
-    if "longitude" in inputs:
-        inputs["longitude"] = wrap_longitude(inputs["longitude"])
-        check_site("longitude", given["longitude"], inputs["longitude"],
-                   masks.get("longitude"))
-    if pvlib and "p" in inputs:
-        inputs["p"] = inputs["p"].astype(np.float64) / 100.0  # Pa to hPa
 
-    if no2 is None:
-        no2 = 0.0002
-    else:
-        a, mask = numeric("no2", no2)
-        if a.ndim != 0:
-            raise ValueError("no2 must be one number for the whole call")
-        if mask is not None:
-            raise ValueError("no2 is missing (masked or NA)")
-        no2 = float(a)
-    given["no2"] = np.float64(no2)
-    names["no2"] = "no2"
-
-    if threads is None:
-        threads = 0
-    else:
-        threads = operator.index(threads)
-        if not 0 <= threads <= _MOST_THREADS:
-            raise ValueError(f"threads must be None, 0 (every core) or 1 to {_MOST_THREADS}, "
-                             f"not {threads}")
-
-    shapes = {names[k]: a.shape for k, a in inputs.items()}
-    shapes.update((name, m.shape) for name, m in masks.items())
-    listed = ", ".join(f"{name} {s}" for name, s in shapes.items() if len(s))
+def _collect_shape(call):
+    """The broadcast shape of the records, which pandas times must have as their length."""
+    shapes = {call.names[k]: a.shape for k, a in call.inputs.items()}
+    shapes.update((name, m.shape) for name, m in call.masks.items())
+    call.listed = ", ".join(f"{name} {s}" for name, s in shapes.items() if len(s))
     shape = _broadcast_shape(shapes.values())
     if shape is None:
-        raise ValueError(f"the inputs do not broadcast to one shape: {listed}")
+        raise ValueError(f"the inputs do not broadcast to one shape: {call.listed}")
     count = int(np.prod(shape, dtype=object))
     if count * 4 * (len(OUTPUTS) + len(PLANE_OUTPUTS) + 2) >= 2**63:
         raise ValueError(f"the inputs broadcast to shape {shape}, {count} records, more than "
-                         f"an array can hold: {listed}")
-    if index is not None and shape != (len(index),):
+                         f"an array can hold: {call.listed}")
+    if call.index is not None and shape != (len(call.index),):
         raise ValueError(
             f"with pandas times the inputs must broadcast to the times' length "
-            f"{len(index)}, not to {shape}; give numpy datetime64 times for a grid"
+            f"{len(call.index)}, not to {shape}; give numpy datetime64 times for a grid"
         )
-    views = {k: np.broadcast_to(a, shape) for k, a in inputs.items()}
+    call.shape = shape
 
+
+class _Statuses:
+    """Each record's status, as codes into a list of texts."""
+
+    def __init__(self, codes, texts):
+        self.codes = codes
+        self.texts = list(texts)
+
+    def give(self, where, text):
+        """Gives the records where `where` holds the status `text`."""
+        if where.any():
+            if text not in self.texts:
+                self.texts.append(text)
+            self.codes[where] = self.texts.index(text)
+
+    def by_combination(self, bits, order, prefix):
+        """Gives each record whose `bits` are set the status `prefix` and the names of `order`
+        whose bits are set."""
+        for combination in np.unique(bits[bits != 0]):
+            listed = [name for k, name in enumerate(order) if int(combination) >> k & 1]
+            self.give(bits == combination, prefix + ", ".join(listed))
+
+    def of(self, text):
+        """Where the records have the status `text`."""
+        if text not in self.texts:
+            return np.zeros(self.codes.shape, dtype=bool)
+        return self.codes == self.texts.index(text)
+
+
+def _evaluate(call):
+    """The library's values of the records (float32, one row per value), their statuses and
+    their bit sets of replaced inputs."""
+    count = int(np.prod(call.shape, dtype=object))
+    views = {k: np.broadcast_to(a, call.shape) for k, a in call.inputs.items()}
     try:
         values, codes, texts, replaced = _clearsky.evaluate(
-            list(shape), views, sun, water, "beta" if tname == "beta" else tname,
-            45.0, 0.0, 0.0, no2, threads, plane, transposition,
+            list(call.shape), views, call.sun, call.water, call.turbidity,
+            45.0, 0.0, 0.0, call.no2, call.threads, call.plane, call.transposition,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
-                          f"broadcast shape {shape}: {listed}") from None
-    texts = list(texts)
+                          f"broadcast shape {call.shape}: {call.listed}") from None
+    return values, _Statuses(codes, texts), replaced
 
-    def status_of(where, text):
-        """Gives the records where `where` holds the status `text`."""
-        if where.any():
-            if text not in texts:
-                texts.append(text)
-            codes[where] = texts.index(text)
 
-    def by_combination(bits, order, prefix):
-        """Gives each record whose `bits` are set the status `prefix` and the names of
-        `order` whose bits are set."""
-        for combination in np.unique(bits[bits != 0]):
-            listed = [name for k, name in enumerate(order) if int(combination) >> k & 1]
-            status_of(bits == combination, prefix + ", ".join(listed))
-
-    spoilt = np.zeros(shape, dtype=bool)  # records whose values become NaN
-
-    # Missing elements: the record is not modelled, and what its hidden values would have
-    # been replaced by does not count.
-    if masks:
-        order = list(masks)
-        which = np.zeros(shape, dtype=np.uint32)
+def _missing(call, statuses, replaced):
+    """The records with a missing element, which are not modelled: their status says which
+    arguments, and what their hidden values would have been replaced by does not count.
+    Returns where the records' values become NaN."""
+    spoilt = np.zeros(call.shape, dtype=bool)
+    if call.masks:
+        order = list(call.masks)
+        which = np.zeros(call.shape, dtype=np.uint32)
         for k, name in enumerate(order):
-            which |= np.broadcast_to(masks[name], shape).astype(np.uint32) << np.uint32(k)
-        by_combination(which, order, "missing: ")
+            which |= (np.broadcast_to(call.masks[name], call.shape).astype(np.uint32)
+                      << np.uint32(k))
+        statuses.by_combination(which, order, "missing: ")
         spoilt |= which != 0
         replaced[spoilt] = 0
-
-    # Values that the model's rules replaced.
-    notes = []
-    if on_invalid != "ignore" and replaced.any():
-        input_names = _clearsky.INPUT_NAMES
-        argument = {field: names[k] for k, field in _LIBRARY_FIELD.items() if k in names}
-        if tname != "beta":
-            argument["beta"] = f"beta from {tname}"
-
-        def lookup(field):
-            key = next((k for k, f in _LIBRARY_FIELD.items() if f == field and k in names),
-                       None)
-            if key is None:
-                return field, None, None
-            shown = np.broadcast_to(given[key], shape)
-            stored = None
-            if key in views and key != "aod":
-                stored = views[key] if key != "elevation_m" else np.broadcast_to(
-                    (given[key] / 1000.0).astype(np.float32), shape)
-                stored = stored.astype(np.float32)
-            if key == "no2":
-                stored = np.broadcast_to(np.float32(given[key]), shape)
-            return argument[field], shown, stored
-
-        parts = replacements(replaced, input_names, lookup, pascal=pvlib)
-        if on_invalid == "raise":
-            raise ValueError("; ".join(text for _, text in parts))
-        if on_invalid == "nan":
-            # the fields by the arguments that gave them, in the order of the bits
-            order = [argument.get(field, field) for field in input_names]
-            by_combination(replaced, order, "invalid: ")
-            spoilt |= replaced != 0
-        else:
-            notes += [text for _, text in parts]
-    outputs = OUTPUTS + (PLANE_OUTPUTS if plane else ())
-    return _finish(values, outputs, codes, texts, spoilt, index, shape, notes, on_invalid,
-                   pvlib)
+    return spoilt
 
 
-def _finish(values, outputs, codes, texts, spoilt, index, shape, notes, on_invalid, pvlib):
-    """The results `outputs` of `irradiance` from the values and statuses of the records;
-    `notes` are what the call's warning says."""
-    result = {name: values[_FIELD_INDEX[field], ...] for name, field in outputs}
+def _replacement_notes(call, statuses, replaced, spoilt):
+    """What becomes of the values that the model's rules replaced, by `on_invalid`: the texts
+    of the call's warning ("warn"), a ValueError ("raise"), the records' values NaN with the
+    status "invalid: " ("nan", which adds to `spoilt`), or nothing ("ignore")."""
+    if call.on_invalid == "ignore" or not replaced.any():
+        return []
+    input_names = _clearsky.INPUT_NAMES
+    names = call.names
+    argument = {field: names[k] for k, field in _LIBRARY_FIELD.items() if k in names}
+    if call.turbidity != "beta":
+        argument["beta"] = f"beta from {call.turbidity}"
+
+    def lookup(field):
+        key = next((k for k, f in _LIBRARY_FIELD.items() if f == field and k in names), None)
+        if key is None:
+            return field, None, None
+        shown = np.broadcast_to(call.given[key], call.shape)
+        stored = None
+        if key == "elevation_m":
+            stored = (call.given[key] / 1000.0).astype(np.float32)
+        elif key == "no2":
+            stored = np.float32(call.given[key])
+        elif key in call.inputs and key != "aod":
+            stored = call.inputs[key].astype(np.float32)
+        if stored is not None:
+            stored = np.broadcast_to(stored, call.shape)
+        return argument[field], shown, stored
+
+    parts = replacements(replaced, input_names, lookup, pascal=call.pvlib)
+    if call.on_invalid == "raise":
+        raise ValueError("; ".join(text for _, text in parts))
+    if call.on_invalid == "nan":
+        # the fields by the arguments that gave them, in the order of the bits
+        order = [argument.get(field, field) for field in input_names]
+        statuses.by_combination(replaced, order, "invalid: ")
+        spoilt |= replaced != 0
+        return []
+    return [text for _, text in parts]
+
+
+def _plane_diffuse(poa_global, poa_direct):
+    """The diffuse irradiance on the plane, sky and ground together: ``poa_global`` less
+    ``poa_direct``, the exact difference of their float32 values rounded once to the results'
+    precision. In float64 ``poa_direct + poa_diffuse`` is then ``poa_global`` exactly; in
+    float32 too, except where the exact difference lies halfway between two floats, whose
+    sum with ``poa_direct`` no float32 can make ``poa_global``: it is then half a unit in
+    the last place away, the nearest that float32 holds."""
+    # Of float32 values, the float64 difference is exact.
+    diffuse = poa_global.astype(np.float64) - poa_direct.astype(np.float64)
+    return diffuse.astype(poa_global.dtype)
+
+
+def _finish(call, values, statuses, spoilt, notes):
+    """The results of `irradiance` from the values and statuses of the records; `notes` are
+    what the call's warning says."""
+    outputs = call.outputs
+    result = {name: values[_FIELD_INDEX[field], ...] for name, field in outputs
+              if field is not None}
     if spoilt.any():
-        for name, _ in outputs:
-            result[name][spoilt] = np.nan
-
-    if pvlib:
-        ok = codes == 0
-        night = codes == texts.index("sun below horizon")
-        clipped = np.zeros(shape, dtype=bool)
         for name in result:
-            v = result[name].astype(np.float64)
-            if name in _IRRADIANCES:
+            result[name][spoilt] = np.nan
+    if call.pvlib:
+        result = {name: v.astype(np.float64) for name, v in result.items()}
+    if call.plane:
+        result["poa_diffuse"] = _plane_diffuse(result["poa_global"], result["poa_direct"])
+
+    if call.pvlib:
+        # 0 at night and never below 0: the records of the other statuses are NaN already
+        ok = statuses.codes == 0
+        night = statuses.of("sun below horizon")
+        clipped = np.zeros(call.shape, dtype=bool)
+        for name in _IRRADIANCES:
+            if name in result:
+                v = result[name]
                 below = ok & (v < 0)
                 clipped |= below
-                v[below | (night & ~spoilt)] = 0.0
-            result[name] = v
+                v[below | night] = 0.0
         n = int(clipped.sum())
         if n:
             notes.append(f"a negative irradiance clipped at 0 in {n} record{'s' * (n > 1)}")
 
-    if on_invalid != "ignore" and notes:
+    if call.on_invalid != "ignore" and notes:
         warn("; ".join(notes))
 
-    if index is not None:
-        columns = [name for name, _ in outputs]
-        if pvlib:
-            frame = pd.DataFrame({name: result[name] for name in columns}, index=index)
-        else:
-            # the values' block as the frame's own, without a copy
-            order = [_FIELD_INDEX[field] for _, field in outputs]
-            block = values[order].T if order != sorted(order) else values.T
-            frame = pd.DataFrame(block, index=index, columns=columns, copy=False)
-        frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
-        return frame
-    result["status"] = _clearsky.status_texts(codes, texts)
-    return result
+    codes, texts = statuses.codes, statuses.texts
+    if call.index is None:
+        result = {name: result[name] for name, _ in outputs}
+        result["status"] = _clearsky.status_texts(codes, texts)
+        return result
+    columns = [name for name, _ in outputs]
+    if call.pvlib:
+        frame = pd.DataFrame({name: result[name] for name in columns}, index=call.index)
+    else:
+        # the library's values as the frame's own block, without a copy; the package's own
+        # column beside it
+        library = [(name, field) for name, field in outputs if field is not None]
+        order = [_FIELD_INDEX[field] for _, field in library]
+        block = values[order].T if order != sorted(order) else values.T
+        frame = pd.DataFrame(block, index=call.index, columns=[n for n, _ in library],
+                             copy=False)
+        if call.plane:
+            frame.insert(columns.index("poa_diffuse"), "poa_diffuse", result["poa_diffuse"])
+    frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
+    return frame
 
 
 # The geometry columns of pvlib_clearsky, after ghi, dni and dhi.
@@ -655,7 +795,18 @@ _PVLIB_GEOMETRY = ("apparent_zenith", "zenith", "apparent_elevation", "azimuth",
                    "airmass")
 
 
-def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **kwargs):
+def _site_of(location):
+    """Latitude, longitude and altitude of a pvlib ``Location``-like object."""
+    try:
+        return location.latitude, location.longitude, getattr(location, "altitude", 0)
+    except AttributeError:
+        raise TypeError("location must have the attributes latitude and longitude (and "
+                        f"altitude [m]), as pvlib's Location: {type(location).__name__} "
+                        "has not") from None
+
+
+def pvlib_clearsky(times, latitude=None, longitude=None, altitude=None, *, location=None,
+                   pressure=None, **kwargs):
     """Clear-sky GHI, DNI and DHI in pvlib's conventions, as a DataFrame shaped like the one
     of ``pvlib.location.Location(latitude, longitude, altitude=altitude).get_clearsky(times)``.
 
@@ -666,11 +817,18 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
     Parameters
     ----------
     times : pandas.DatetimeIndex, or times that make one
-        Times of the records (times without a zone are taken as UT).
-    latitude, longitude : float or array_like
-        Site latitude and longitude [degrees], north and east positive.
+        Times of the records (times without a zone are taken as UT, as pvlib's solar
+        position takes them).
+    latitude, longitude : float or array_like, or a Location
+        Site latitude and longitude [degrees], north and east positive. A pvlib
+        ``Location`` (any object with the attributes ``latitude``, ``longitude`` and
+        ``altitude`` [m]) as ``latitude`` gives the whole site: ``pvlib_clearsky(times,
+        location, ...)``.
     altitude : float or array_like, default 0
         Site elevation above sea level [m].
+    location : pvlib.location.Location, optional
+        The site, instead of ``latitude``, ``longitude`` and ``altitude``. Its time zone
+        ``tz`` is not used: give times with their zone (``times.tz_localize(location.tz)``).
     pressure : float or array_like, optional
         Station pressure [Pa]; missing: estimated from the site's elevation and latitude.
     **kwargs
@@ -685,8 +843,10 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
         sun's geometry as ``Location.get_solarposition`` names it (``apparent_zenith``,
         ``zenith``, ``apparent_elevation``, ``azimuth`` [degrees]) with ``dni_extra``
         [W/m^2] and ``airmass`` [-], and with ``surface_tilt`` or ``surface_azimuth`` the
-        plane's ``aoi`` and ``poa_*``; float64, indexed like ``times``. The irradiances are
-        NaN where the record is not modelled (rejected, or missing or invalid inputs).
+        plane's ``aoi`` and ``poa_*`` (``poa_global``, ``poa_direct`` and ``poa_diffuse``
+        among them, the columns that pvlib's ``ModelChain.run_model_from_poa`` takes);
+        float64, indexed like ``times``. The irradiances are NaN where the record is not
+        modelled (rejected, or missing or invalid inputs).
 
     Examples
     --------
@@ -699,9 +859,20 @@ def pvlib_clearsky(times, latitude, longitude, altitude=0, *, pressure=None, **k
     """
     if "conventions" in kwargs:
         raise TypeError("pvlib_clearsky() takes no conventions: they are pvlib's")
+    if location is None and hasattr(latitude, "latitude"):
+        location, latitude = latitude, None
+    if location is not None:
+        if latitude is not None or longitude is not None or altitude is not None:
+            raise ValueError("give the site as a location or as latitude, longitude and "
+                             "altitude, not both")
+        latitude, longitude, altitude = _site_of(location)
+    if latitude is None or longitude is None:
+        raise TypeError("pvlib_clearsky() needs the site: latitude and longitude, or a "
+                        "location")
     if not isinstance(times, (pd.DatetimeIndex, pd.Series)):
         times = pd.DatetimeIndex([times] if np.ndim(times) == 0 else np.ravel(times))
-    frame = irradiance(times, latitude=latitude, longitude=longitude, altitude=altitude,
-                       pressure=pressure, conventions="pvlib", **kwargs)
+    frame = irradiance(times, latitude=latitude, longitude=longitude,
+                       altitude=0 if altitude is None else altitude, pressure=pressure,
+                       conventions="pvlib", **kwargs)
     plane = [name for name, _ in PLANE_OUTPUTS if name in frame.columns]
     return frame[["ghi", "dni", "dhi"] + list(_PVLIB_GEOMETRY) + plane]

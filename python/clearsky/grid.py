@@ -36,6 +36,7 @@ _LONG_NAMES = {
     "aoi": "angle of incidence on the plane",
     "poa_global": "global irradiance on the plane",
     "poa_direct": "beam irradiance on the plane",
+    "poa_diffuse": "diffuse irradiance on the plane, sky and ground",
     "poa_sky_diffuse": "sky diffuse irradiance on the plane",
     "poa_ground_diffuse": "ground-reflected irradiance on the plane",
     "poa_par": "global photosynthetically active radiation on the plane",

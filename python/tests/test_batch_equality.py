@@ -42,7 +42,7 @@ PLANES = [None, ("30", "170", "isotropic"), ("45", "200", "haydavies"), ("20", "
 
 # The table program's column for each argument of irradiance.
 COLUMN = {
-    "zenith": "z",
+    "apparent_zenith": "z",
     "ozone": "uo",
     "beta": "beta",
     "aod500": "aod500",
@@ -58,7 +58,7 @@ COLUMN = {
     "albedo": "rog",
 }
 
-ZENITH_ROW = ["zenith", "ozone", "beta", "alpha1", "alpha2", "pi01", "pi02",
+ZENITH_ROW = ["apparent_zenith", "ozone", "beta", "alpha1", "alpha2", "pi01", "pi02",
               "precipitable_water", "pressure", "albedo"]
 
 # name, table program options, the same as scalar arguments, record columns, records.
@@ -81,7 +81,7 @@ CONFIGS = [
      ]),
     ("typed zenith, water from t and rh, estimated pressure",
      ["--set", "uo=0.32", "--set", "rog=0.25"], {"ozone": "0.32", "albedo": "0.25"},
-     ["relative_humidity", "zenith", "temp_air", "beta"], [
+     ["relative_humidity", "apparent_zenith", "temp_air", "beta"], [
          ["50", "30", "15", "0.1"],
          ["10", "20", "80", "0.1"],
          ["50", "20", "-70", "0.1"],
@@ -121,7 +121,7 @@ CONFIGS = [
      ]),
     ("typed zenith, optical depth at 550 nm", ["--set", "uo=0.3", "--set", "p=1013.25"],
      {"ozone": "0.3", "pressure": "1013.25"},
-     ["zenith", "aod550", "alpha2", "precipitable_water"], [
+     ["apparent_zenith", "aod550", "alpha2", "precipitable_water"], [
          ["30", "0.2", "1.3", "1.5"],
          ["60", "0.05", "0.7", "2.5"],
          ["45", "2", "1.3", "1.5"],  # a beta above 1.1, limited
@@ -178,7 +178,7 @@ def scalar(name, text):
 @pytest.mark.parametrize("config", CONFIGS, ids=[c[0] for c in CONFIGS])
 def test_every_value_equals_the_table_program(batch, config, threads, plane):
     name, args, fixed, columns, records = config
-    dated = "zenith" not in columns
+    dated = "apparent_zenith" not in columns
     options = args + (["--utc"] if dated else []) + ["--geometry"]
     kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}
     if plane:
@@ -203,12 +203,19 @@ def test_every_value_equals_the_table_program(batch, config, threads, plane):
     assert list(result["status"]) == statuses
     assert "ok" in statuses and any(s != "ok" for s in statuses)
     keys = dict(RESULTS, **GEOMETRY, **(PLANE if plane else {}))
-    assert set(result) == set(keys) | {"apparent_zenith", "status"}
+    assert set(result) == set(keys) | {"apparent_zenith", "status"} | (
+        {"poa_diffuse"} if plane else set())
     for i, row in enumerate(rows):
         assert shown(result["apparent_zenith"][i]) == (row["z"] if dated else (
-            "" if row["status"].startswith("rejected") else shown(kwargs["zenith"][i]))), i
+            "" if row["status"].startswith("rejected") else
+            shown(kwargs["apparent_zenith"][i]))), i
         for key, column in keys.items():
             assert shown(result[key][i]) == row[column], (i, key)
+        if plane and row["poa_global"]:
+            # sky and ground together, to the float32 rounding of the global and the beam
+            sky_ground = float(row["poa_sky_diffuse"]) + float(row["poa_ground_diffuse"])
+            ulp = float(np.spacing(np.float32(row["poa_global"])))
+            assert abs(float(result["poa_diffuse"][i]) - sky_ground) <= 2 * ulp + 2e-6, i
     # The night's geometry is there, and the plane's angle when the sun's azimuth is known.
     night = statuses.index("sun below horizon") if "sun below horizon" in statuses else None
     if dated and night is not None:
@@ -274,7 +281,7 @@ def test_random_instants_equal_their_date_and_hour_in_the_table_program(batch):
 
 
 # The table program's name of each replaced input, as the package names the argument.
-ARGUMENT = {column: name for name, column in COLUMN.items() if name not in ("zenith",)}
+ARGUMENT = {column: name for name, column in COLUMN.items() if name != "apparent_zenith"}
 ARGUMENT.update(uo="ozone", alfa1="alpha1", alfa2="alpha2", no2="no2")
 
 
@@ -284,7 +291,7 @@ def test_replaced_inputs_are_those_of_the_table_program(batch, config):
     # on_invalid="nan" names the same ones as its arguments, "warn" counts them, "raise"
     # refuses the call, and "ignore" gives the values of the table program
     name, args, fixed, columns, records = config
-    dated = "zenith" not in columns
+    dated = "apparent_zenith" not in columns
     rows = batch(args + (["--utc"] if dated else []) + ["--replaced"],
                  table_text(columns, records, dated))
     kwargs = {k: scalar(k, v) if k != "no2" else float(f32(v)) for k, v in fixed.items()}

@@ -96,7 +96,7 @@ def test_plane_results_identities_and_errors():
     times = pd.date_range("2024-06-21T04:00Z", periods=40, freq="30min")
     base = dict(latitude=40, longitude=-3.7, beta=0.1, precipitable_water=1.5)
     flat = clearsky.irradiance(times, **base, surface_tilt=0, transposition="perez")
-    assert [k for k, _ in clearsky.PLANE_OUTPUTS] == list(flat.columns[-8:-1])
+    assert [k for k, _ in clearsky.PLANE_OUTPUTS] == list(flat.columns[-9:-1])
     ok = flat["status"] == "ok"
     assert ok.sum() > 20
     # Perez holds the sun's cosine at cos 85 degrees: a horizontal plane below that sun gets

@@ -34,7 +34,7 @@ def test_imports_after_a_module_with_initial_exec_tls():
 import ctypes
 ctypes.CDLL({block!r}).touch_tls_block(1023)
 import clearsky
-r = clearsky.irradiance(zenith=30, beta=0.1, ozone=0.3, precipitable_water=1.5,
+r = clearsky.irradiance(apparent_zenith=30, beta=0.1, ozone=0.3, precipitable_water=1.5,
                         pressure=1013.25, albedo=0.2)
 print("%f" % r["ghi"])
 """

@@ -12,7 +12,7 @@ import xarray as xr
 
 import clearsky
 
-BASE = dict(zenith=30, beta=0.1, precipitable_water=1.5, pressure=1013.25)
+BASE = dict(apparent_zenith=30, beta=0.1, precipitable_water=1.5, pressure=1013.25)
 SUN = dict(beta=0.1, precipitable_water=1.5)
 TIMES = pd.date_range("2008-06-21T04:00", periods=9, freq="2h", tz="UTC")
 UT = TIMES.tz_localize(None).to_numpy()  # the same times as numpy datetime64
@@ -37,14 +37,14 @@ def same_values(a, b):
     (pd.Series([0.1, 0.9, -5], dtype="Float32"), [False, False, False]),
 ])
 def test_missing_elements_give_nan_and_a_status_saying_so(beta, missing):
-    r = clearsky.irradiance(zenith=[30, 40, 50], beta=beta, precipitable_water=1.5)
+    r = clearsky.irradiance(apparent_zenith=[30, 40, 50], beta=beta, precipitable_water=1.5)
     for k in range(3):
         if missing[k]:
             assert r["status"][k] == "missing: beta"
             assert all(np.isnan(r[name][k]) for name, _ in clearsky.OUTPUTS)
         else:
-            one = clearsky.irradiance(zenith=[30, 40, 50][k], beta=float(np.asarray(beta)[k]),
-                                      precipitable_water=1.5)
+            one = clearsky.irradiance(apparent_zenith=[30, 40, 50][k],
+                                      beta=float(np.asarray(beta)[k]), precipitable_water=1.5)
             same_values({n: np.ravel(v)[k] for n, v in r.items()}, one)
 
 
@@ -57,10 +57,10 @@ def test_missing_elements_of_several_inputs_and_the_site():
                                      "missing: latitude, ozone"]
     assert np.isnan(r["ghi"][1:]).all()
     # integers with NA, and a nullable array without NA is an array like any other
-    z = clearsky.irradiance(zenith=pd.array([30, None], dtype="Int64"), **SUN)
-    assert list(z["status"]) == ["ok", "missing: zenith"]
-    same_values(clearsky.irradiance(zenith=pd.array([30, 60], dtype="Int64"), **SUN),
-                clearsky.irradiance(zenith=np.array([30, 60]), **SUN))
+    z = clearsky.irradiance(apparent_zenith=pd.array([30, None], dtype="Int64"), **SUN)
+    assert list(z["status"]) == ["ok", "missing: apparent_zenith"]
+    same_values(clearsky.irradiance(apparent_zenith=pd.array([30, 60], dtype="Int64"), **SUN),
+                clearsky.irradiance(apparent_zenith=np.array([30, 60]), **SUN))
 
 
 # --- pandas alignment, scalar times, the status -------------------------------------------
@@ -209,7 +209,7 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
 def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
     # a low sun in a turbid atmosphere drives the model's diffuse values below 0
     z = np.linspace(84, 90, 61)
-    exact = clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5)
+    exact = clearsky.irradiance(apparent_zenith=z, beta=0.5, precipitable_water=1.5)
     negative = np.zeros(z.shape, bool)
     for name in ("dni", "dhi", "ghi", "beam_illuminance", "diffuse_illuminance", "beam_par",
                  "diffuse_par", "global_par"):
@@ -217,31 +217,31 @@ def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
     assert negative.sum() > 5
     with pytest.warns(clearsky.InputWarning,
                       match=f"negative irradiance clipped at 0 in {negative.sum()} records"):
-        pv = clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5,
+        pv = clearsky.irradiance(apparent_zenith=z, beta=0.5, precipitable_water=1.5,
                                  conventions="pvlib")
     for name in ("dni", "dhi", "ghi", "global_par"):
         v = exact[name].astype(np.float64)
         np.testing.assert_array_equal(pv[name], np.where(v < 0, 0.0, v))
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        clearsky.irradiance(zenith=z, beta=0.5, precipitable_water=1.5, conventions="pvlib",
-                            on_invalid="ignore")
+        clearsky.irradiance(apparent_zenith=z, beta=0.5, precipitable_water=1.5,
+                            conventions="pvlib", on_invalid="ignore")
 
 
 # --- messages -----------------------------------------------------------------------------
 
 @pytest.mark.parametrize("kwargs, error, message", [
     (dict(threads=2**31), ValueError, "threads must be None, 0 .* or 1 to 4096, not 2147483648"),
-    (dict(zenith=np.broadcast_to(np.float32(30), (2**33, 1)),
+    (dict(apparent_zenith=np.broadcast_to(np.float32(30), (2**33, 1)),
           beta=np.broadcast_to(0.1, (2**33,))), ValueError,
-     r"broadcast to shape \(8589934592, 8589934592\), .* more than an array can hold: zenith"),
-    (dict(zenith=np.broadcast_to(np.float32(30), (2**45,))), MemoryError,
-     r"no memory for the results of 35184372088832 records.*zenith \(35184372088832,\)"),
-    (dict(zenith=None, times=np.array(["1677-09-22"], "datetime64[ns]")), ValueError,
+     r"broadcast to shape \(8589934592, 8589934592\), .* more than an array can hold: apparent_zenith"),
+    (dict(apparent_zenith=np.broadcast_to(np.float32(30), (2**45,))), MemoryError,
+     r"no memory for the results of 35184372088832 records.*apparent_zenith \(35184372088832,\)"),
+    (dict(apparent_zenith=None, times=np.array(["1677-09-22"], "datetime64[ns]")), ValueError,
      "times must lie from 1678-01-01 to 2262-04-10"),
-    (dict(zenith=None, times=pd.DatetimeIndex(["2262-04-11T00:00"])), ValueError,
+    (dict(apparent_zenith=None, times=pd.DatetimeIndex(["2262-04-11T00:00"])), ValueError,
      "times must lie from 1678-01-01 to 2262-04-10"),
-    (dict(zenith=None, times=pd.Timestamp("1677-12-31T23:59")), ValueError,
+    (dict(apparent_zenith=None, times=pd.Timestamp("1677-12-31T23:59")), ValueError,
      "times must lie from 1678-01-01"),
     (dict(beta=pd.array([True, False])), TypeError, "beta must be a number"),
     (dict(no2=np.ma.masked_array(0.1, mask=True)), ValueError, "no2 is missing"),
@@ -275,11 +275,11 @@ def test_grid_with_an_empty_dimension():
 # --- replaced inputs ----------------------------------------------------------------------
 
 YEAR = pd.date_range("2009-01-01", periods=8760, freq="h")  # a year of hours, UT
-ONE = dict(zenith=30, beta=0.1, precipitable_water=1.5)
+ONE = dict(apparent_zenith=30, beta=0.1, precipitable_water=1.5)
 
 
 @pytest.mark.parametrize("kwargs, message", [
-    (dict(times=YEAR, zenith=None, pressure=84000),
+    (dict(times=YEAR, apparent_zenith=None, pressure=84000),
      "pressure 84000 above 1100 hPa replaced by 1013.25 in 8760 records: is it in Pa?"),
     (dict(pressure=50), "pressure 50 below 100 hPa replaced by the estimate from the site's "
                         "elevation and latitude in 1 record: is it in kPa?"),
@@ -297,11 +297,14 @@ ONE = dict(zenith=30, beta=0.1, precipitable_water=1.5)
     (dict(alpha1=[-2, -0.5, 3]), "alpha1 -2 below -1 replaced by 1.3 in 1 record; alpha1 -0.5 "
                                  "from -1 to 0 replaced by 0 in 1 record; alpha1 3 above 2.5 "
                                  "replaced by 2.5 in 1 record"),
-    (dict(alfa2=-5), "alfa2 -5 below -1 replaced by 1.3"),
+    (dict(alpha2=-5), "alpha2 -5 below -1 replaced by 1.3"),
+    # exactly -1 lies in the range that becomes 0
+    (dict(alpha2=-1), "^alpha2 -1 from -1 to 0 replaced by 0 in 1 record$"),
     (dict(pi01=1.5, pi02=-1), "pi01 1.5 outside 0 to 1 replaced by 0.95 in 1 record; pi02 -1 "
                               "outside 0 to 1 replaced by 0.9 in 1 record"),
     (dict(albedo=20), r"albedo 20 above 1 replaced by 1 in 1 record: is it in %\?"),
     (dict(albedo=-0.5), "albedo -0.5 below 0 replaced by 0.2"),
+    (dict(albedo=np.nan), "^albedo nan not a number replaced by 0.2 in 1 record$"),
     (dict(no2=0.5), "no2 0.5 outside 0 to 0.1 atm-cm replaced by 0.0002 in 1 record"),
 ])
 def test_each_replaced_input_is_named_with_its_rule_and_count(kwargs, message):
@@ -322,7 +325,7 @@ def test_each_replaced_input_is_named_with_its_rule_and_count(kwargs, message):
 def test_each_on_invalid_mode(bad, replacement, invalid):
     # warn and ignore give the values of the replacement typed, raise refuses the call, nan
     # takes the values of the replaced records away; the fourth record lies below the horizon
-    z = dict(zenith=[30, 40, 50, 95], beta=0.1, precipitable_water=1.5)
+    z = dict(apparent_zenith=[30, 40, 50, 95], beta=0.1, precipitable_water=1.5)
     given = clearsky.irradiance(**z, **replacement)
     with pytest.warns(clearsky.InputWarning) as caught:
         warned = clearsky.irradiance(**z, **bad)
@@ -347,7 +350,7 @@ def test_each_on_invalid_mode(bad, replacement, invalid):
 def test_replacements_of_hidden_values_do_not_count():
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        r = clearsky.irradiance(zenith=[30, 40], beta=0.1, precipitable_water=1.5,
+        r = clearsky.irradiance(apparent_zenith=[30, 40], beta=0.1, precipitable_water=1.5,
                                 ozone=np.ma.masked_array([0.3, 330], mask=[0, 1]))
     assert list(r["status"]) == ["ok", "missing: ozone"]
 

@@ -13,8 +13,8 @@ from clearsky import _clearsky
 from conftest import f32, shown
 
 # The worked example record: every value typed, zenith angle 30 degrees.
-WORKED = dict(zenith=30, ozone=0.3, beta=0.1, alpha1=1.3, alpha2=1.3, pi01=0.95, pi02=0.9,
-              precipitable_water=1.5, pressure=1013.25, albedo=0.2, no2=0.0002)
+WORKED = dict(apparent_zenith=30, ozone=0.3, beta=0.1, alpha1=1.3, alpha2=1.3, pi01=0.95,
+              pi02=0.9, precipitable_water=1.5, pressure=1013.25, albedo=0.2, no2=0.0002)
 WORKED_VALUES = {
     "zenith": "30.000000", "tau550": "0.217535", "taua": "0.152567", "dni": "850.116577",
     "dhi": "151.895294", "ghi": "888.117798", "beam_illuminance": "77.950745",
@@ -96,7 +96,7 @@ def test_times_become_the_ut_date_and_hour():
 
 def test_statuses_and_nan_cells():
     r = clearsky.irradiance(
-        zenith=[30, 91, -0.5, 30, 30, 30, 95],
+        apparent_zenith=[30, 91, -0.5, 30, 30, 30, 95],
         beta=[0.1, 0.1, 0.1, -0.1, 0.1, 0.1, -0.1],
         temp_air=[15, 15, 15, 15, 80, 45, 15],
         relative_humidity=[50, 50, 50, 50, 10, 100, 50],
@@ -116,7 +116,8 @@ def test_statuses_and_nan_cells():
         # the sun outside 0 to 90 degrees keeps its geometry, the air mass excepted
         assert (not np.isnan(r[k][1:3]).any()) if k in geometry else np.isnan(r[k][1:3]).all(), k
     assert list(r["apparent_elevation"][:3]) == [60, -1, 90.5]
-    typed = clearsky.irradiance(zenith=30, beta=0.1, precipitable_water=[-1, 10.5, 10])
+    typed = clearsky.irradiance(apparent_zenith=30, beta=0.1,
+                                precipitable_water=[-1, 10.5, 10])
     assert list(typed["status"]) == ["rejected: w -1.000000 typed below 0; w -1.000000 "
                                      "outside 0 to 10", "rejected: w 10.500000 outside 0 to 10",
                                      "ok"]
@@ -161,44 +162,57 @@ def test_altitude_in_metres_is_the_nearest_float32_of_km():
 
 def test_aerosol_optical_depth_instead_of_beta():
     aod = np.array([0.05, 0.2, 0.5])
-    r = clearsky.irradiance(zenith=40, aod550=aod, alpha1=1.3, alpha2=1.3, precipitable_water=1)
+    r = clearsky.irradiance(apparent_zenith=40, aod550=aod, alpha1=1.3, alpha2=1.3,
+                            precipitable_water=1)
     np.testing.assert_allclose(r["tau550"], aod.astype(np.float32), rtol=2e-6)
-    r = clearsky.irradiance(zenith=40, aod500=aod, alpha1=1.1, alpha2=1.1, precipitable_water=1)
+    r = clearsky.irradiance(apparent_zenith=40, aod500=aod, alpha1=1.1, alpha2=1.1,
+                            precipitable_water=1)
     np.testing.assert_allclose(r["tau550"], aod * (0.55 / 0.5) ** -1.1, rtol=2e-6)
-    same(clearsky.irradiance(zenith=40, aod500=aod, alfa1=1.1, alfa2=1.1, precipitable_water=1),
-         r)
 
 
 @pytest.mark.parametrize("kwargs, error, message", [
-    (dict(zenith=[30, 40], beta=[0.1, 0.2, 0.3], precipitable_water=1), ValueError,
-     r"do not broadcast to one shape: zenith \(2,\), beta \(3,\)"),
-    (dict(zenith=30, beta=0.1, aod550=0.2, precipitable_water=1), ValueError,
+    (dict(apparent_zenith=[30, 40], beta=[0.1, 0.2, 0.3], precipitable_water=1), ValueError,
+     r"do not broadcast to one shape: apparent_zenith \(2,\), beta \(3,\)"),
+    (dict(apparent_zenith=30, beta=0.1, aod550=0.2, precipitable_water=1), ValueError,
      "not both beta and aod550"),
-    (dict(zenith=30, precipitable_water=1), ValueError, "beta, aod500 or aod550"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, turbidity=0.1), TypeError,
+    (dict(apparent_zenith=30, precipitable_water=1), ValueError, "beta, aod500 or aod550"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, turbidity=0.1), TypeError,
      "unexpected keyword argument 'turbidity'"),
-    (dict(zenith=30, beta="0.1", precipitable_water=1), TypeError, "beta must be a number"),
-    (dict(zenith=30, beta=0.1, precipitable_water=np.array([1 + 2j])), TypeError,
+    (dict(apparent_zenith=30, beta="0.1", precipitable_water=1), TypeError,
+     "beta must be a number"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=np.array([1 + 2j])), TypeError,
      "precipitable_water must be a number"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, latitude=[None, 3]), TypeError,
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, latitude=[None, 3]), TypeError,
      "latitude must be a number"),
-    (dict(zenith=np.array(["2008-06-21"], "datetime64[D]"), beta=0.1, precipitable_water=1),
-     TypeError, "zenith must be a number"),
+    (dict(apparent_zenith=np.array(["2008-06-21"], "datetime64[D]"), beta=0.1,
+          precipitable_water=1), TypeError, "apparent_zenith must be a number"),
     (dict(times=[1.0, 2.0], beta=0.1, precipitable_water=1), TypeError, "times must be"),
     (dict(times=np.array(["2008-06-21", "NaT"], "datetime64[s]"), beta=0.1,
           precipitable_water=1), ValueError, "NaT"),
     (dict(beta=0.1, precipitable_water=1), ValueError, "give times"),
-    (dict(times=DAY, zenith=30, beta=0.1, precipitable_water=1), ValueError, "not both"),
+    (dict(times=DAY, apparent_zenith=30, beta=0.1, precipitable_water=1), ValueError,
+     "not both"),
     (dict(zenith=30, apparent_zenith=30, beta=0.1, precipitable_water=1), ValueError,
      "not both zenith and apparent_zenith"),
-    (dict(zenith=30, beta=0.1), ValueError, "water vapour"),
-    (dict(zenith=30, beta=0.1, temp_air=20), ValueError, "relative_humidity is missing"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, temp_air=20), ValueError, "not both"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, altitude=1, elevation=1), ValueError,
-     "not both altitude and elevation"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, no2=[0.1, 0.2]), ValueError, "no2"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, threads=-1), ValueError, "threads"),
-    (dict(zenith=30, beta=0.1, precipitable_water=1, threads=1.5), TypeError, "integer"),
+    (dict(apparent_zenith=30, beta=0.1), ValueError, "water vapour"),
+    (dict(apparent_zenith=30, beta=0.1, temp_air=20), ValueError,
+     "relative_humidity is missing"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, temp_air=20), ValueError,
+     "not both"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, altitude=1, elevation=1),
+     ValueError, "not both altitude and elevation"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, no2=[0.1, 0.2]), ValueError,
+     "no2"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, threads=-1), ValueError,
+     "threads"),
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, threads=1.5), TypeError,
+     "integer"),
+    # the model's spellings of the exponents are not arguments
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, alfa1=1.1), TypeError,
+     "unexpected keyword argument 'alfa1'"),
+    # a sky model without a plane to put it on
+    (dict(apparent_zenith=30, beta=0.1, precipitable_water=1, transposition="perez"),
+     ValueError, "transposition='perez' is the sky model of a plane: give surface_tilt"),
     (dict(times=pd.date_range("2008-06-21", periods=3, freq="h"), latitude=[[1], [2]],
           beta=0.1, precipitable_water=1), ValueError, "times' length 3"),
 ])
@@ -209,17 +223,19 @@ def test_bad_input_raises_a_clear_exception(kwargs, error, message):
 
 def test_out_of_range_and_odd_values_get_the_console_rules():
     # ozone 0.6 (0.60000002) counts as above 0.6 and becomes 0.3; NaN and inf run through
-    base = dict(zenith=30, beta=0.1, precipitable_water=1.5, pressure=1013.25)
+    base = dict(apparent_zenith=30, beta=0.1, precipitable_water=1.5, pressure=1013.25)
     same(clearsky.irradiance(ozone=0.6, **base), clearsky.irradiance(ozone=0.3, **base))
     r = clearsky.irradiance(ozone=[np.nan, np.inf], albedo=[np.nan, 5], **base)
     assert r["ghi"].shape == (2,)
     # other layouts of the same numbers: big-endian, integers, float16, a strided view
     beta = np.array([0.0, 0.25, 0.5, 1.0])
-    native = clearsky.irradiance(zenith=[0, 10, 20, 30], beta=beta, precipitable_water=2)
+    native = clearsky.irradiance(apparent_zenith=[0, 10, 20, 30], beta=beta,
+                                 precipitable_water=2)
     for z, b in ((np.array([0, 10, 20, 30], ">i4"), beta.astype(">f8")),
                  (np.array([0, 10, 20, 30], np.float16), np.repeat(beta, 2)[::2])):
-        same(native, clearsky.irradiance(zenith=z, beta=b, precipitable_water=2))
-    empty = clearsky.irradiance(zenith=np.zeros((0, 3)), beta=0.1, precipitable_water=1)
+        same(native, clearsky.irradiance(apparent_zenith=z, beta=b, precipitable_water=2))
+    empty = clearsky.irradiance(apparent_zenith=np.zeros((0, 3)), beta=0.1,
+                                precipitable_water=1)
     assert empty["ghi"].shape == empty["status"].shape == (0, 3)
     assert isinstance(clearsky.irradiance(datetime.datetime(2008, 6, 21, 12), beta=0.1,
                                           precipitable_water=1)["ghi"], np.ndarray)
@@ -236,7 +252,8 @@ def test_the_gil_is_released_while_computing():
 
     def worker():
         started.set()
-        clearsky.irradiance(zenith=zenith, beta=0.1, precipitable_water=1.5, threads=1)
+        clearsky.irradiance(apparent_zenith=zenith, beta=0.1, precipitable_water=1.5,
+                            threads=1)
         state["done"] = True
 
     interval = sys.getswitchinterval()

@@ -32,7 +32,7 @@ def test_memory_running_out_is_memory_error():
         for extra_mib in [8, 16, 24] + list(range(32, 640, 24)) + [640]:
             resource.setrlimit(resource.RLIMIT_AS, (base + (extra_mib << 20), hard))
             try:
-                r = clearsky.irradiance(zenith=zenith, beta=0.1, ozone=0.3,
+                r = clearsky.irradiance(apparent_zenith=zenith, beta=0.1, ozone=0.3,
                                         precipitable_water=1.5, threads=15)
                 assert r["status"].shape == (n,)
                 outcome = "ok"

@@ -120,9 +120,9 @@ def test_a_beam_above_the_aerosol_free_sky_gives_the_bound():
 
 def test_zenith_angles_without_times():
     zenith = np.linspace(20, 75, 40)
-    dni = clearsky.irradiance(zenith=zenith, aod550=0.18, precipitable_water=1.4)["dni"]
-    aod = clearsky.fit_turbidity(dni_measured=dni, by=None, parameter="aod550", zenith=zenith,
-                                 precipitable_water=1.4)
+    dni = clearsky.irradiance(apparent_zenith=zenith, aod550=0.18, precipitable_water=1.4)["dni"]
+    aod = clearsky.fit_turbidity(dni_measured=dni, by=None, parameter="aod550",
+                                 apparent_zenith=zenith, precipitable_water=1.4)
     assert aod == pytest.approx(0.18, abs=2e-5)
 
 
@@ -181,7 +181,7 @@ def test_no_points_give_no_days(times):
 
 def test_days_need_times():
     with pytest.raises(ValueError, match='by="day" needs times'):
-        clearsky.fit_turbidity(dni_measured=[900.0], zenith=[30.0], precipitable_water=1.0)
+        clearsky.fit_turbidity(dni_measured=[900.0], apparent_zenith=[30.0], precipitable_water=1.0)
 
 
 def test_the_example_fits_tucsons_day(tmp_path):
