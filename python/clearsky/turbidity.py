@@ -1,13 +1,12 @@
 """The aerosol turbidity that makes the model's direct normal irradiance fit a measured one."""
 
 import datetime
-import warnings
 
 import numpy as np
 import pandas as pd
 
 from ._inputs import numeric
-from ._irradiance import irradiance
+from ._irradiance import irradiance, warn_zenith
 
 # The turbidity parameters that can be fitted, and the search interval of each when none is
 # given: 0 to past the model's limit beta = 1.1, above which the model holds 1.1 (an AOD at
@@ -102,11 +101,13 @@ def fit_turbidity(
         The turbidity fitted: the aerosol optical depth at 500 or 550 nm [-] (converted to
         the model's Angstrom beta with the exponent ``alpha2``), or beta itself [-].
     bounds : (float, float), optional
-        The interval searched. Default: 0 to 3 for an optical depth, 0 to 1.1 for beta
-        (the model holds a beta above 1.1 as 1.1). A result at the lower bound 0 means the
-        measured DNI is at or above the model's DNI of an aerosol-free sky.
+        The interval searched, finite, from 0 up (a negative turbidity rejects the record).
+        Default: 0 to 3 for an optical depth, 0 to 1.1 for beta (the model holds a beta
+        above 1.1 as 1.1). A result at the lower bound 0 means the measured DNI is at or
+        above the model's DNI of an aerosol-free sky.
     xtol : float, default 1e-6
-        Width of the interval to which the search narrows each value [-].
+        Width of the interval to which the search narrows each value [-]; the search also
+        ends where the interval no longer shrinks (a width below the spacing of doubles).
     **inputs
         Every other input of :func:`clearsky.irradiance` (``latitude``, ``longitude``,
         ``altitude``, ``precipitable_water`` or ``temp_air`` and ``relative_humidity``,
@@ -127,7 +128,7 @@ def fit_turbidity(
         No ``dni_measured``; a turbidity among ``inputs``; an unknown ``parameter`` or
         ``by``; ``by="day"`` without times; labels or measurements that do not give one
         value per point; a Series of measurements on another index than the pandas times';
-        bounds that are not increasing; a non-positive ``xtol``. The errors of
+        bounds that are not increasing, not finite or below 0; a non-positive ``xtol``. The errors of
         :func:`clearsky.irradiance` for its inputs.
 
     Examples
@@ -152,10 +153,18 @@ def fit_turbidity(
     if dni_measured is None:
         raise ValueError("give dni_measured, the measured direct normal irradiance")
     lo, hi = _PARAMETERS[parameter] if bounds is None else map(float, bounds)
+    if not (np.isfinite(lo) and np.isfinite(hi)):
+        raise ValueError(f"bounds must be finite, not ({lo}, {hi})")
+    if lo < 0:
+        raise ValueError(f"bounds must lie from 0 up (a turbidity below 0 rejects the "
+                         f"record), not ({lo}, {hi})")
     if not lo < hi:
         raise ValueError(f"bounds must be increasing, not ({lo}, {hi})")
     if not xtol > 0:
         raise ValueError("xtol must be positive")
+    if "zenith" in inputs:
+        warn_zenith()  # once for the call, not for each trial
+        inputs["apparent_zenith"] = inputs.pop("zenith")
 
     # A Series of measurements is aligned on the pandas times, as irradiance aligns its
     # inputs: the same labels in another order are reordered, other labels are an error.
@@ -173,9 +182,9 @@ def fit_turbidity(
     group, labels = _groups(by, times, n)
     ngroups = 1 if labels is None else len(labels)
 
-    def model_dni(values):
+    def model_dni(values, **how):
         """The model's DNI at every point with each group's value [W/m^2], float64."""
-        result = irradiance(times, **{parameter: values[group]}, **inputs)
+        result = irradiance(times, **{parameter: values[group]}, **{**inputs, **how})
         dni = np.asarray(result["dni"], dtype=np.float64)
         if dni.shape != (n,):
             raise ValueError(
@@ -185,11 +194,11 @@ def fit_turbidity(
         return dni
 
     def sums(values):
-        """Sum of squared DNI differences of each group [W^2/m^4]."""
-        with warnings.catch_warnings():
-            # the inputs' own warnings were shown by the first evaluation
-            warnings.simplefilter("ignore")
-            d = model_dni(values) - measured
+        """Sum of squared DNI differences of each group [W^2/m^4]. The inputs' own warnings
+        were given by the first evaluation, and the trial values are the fit's own: these
+        evaluations say nothing (the process's warning filters are left alone, as other
+        threads share them)."""
+        d = model_dni(values, on_invalid="ignore") - measured
         return np.bincount(group, weights=np.where(usable, d * d, 0.0), minlength=ngroups)
 
     # Which points take part: measured, and modelled at all. Whether the model gives a
@@ -211,7 +220,9 @@ def fit_turbidity(
     c = b - _GOLDEN * (b - a)
     d = a + _GOLDEN * (b - a)
     fc, fd = sums(c), sums(d)
-    while np.max(b - a) > xtol:
+    width = np.inf
+    while np.max(b - a) > xtol and np.max(b - a) < width:
+        width = np.max(b - a)
         left = fc <= fd  # the minimum lies in [a, d]
         b = np.where(left, d, b)
         a = np.where(left, a, c)

@@ -6,6 +6,8 @@ import datetime
 import os
 import subprocess
 import sys
+import threading
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -118,12 +120,67 @@ def test_a_beam_above_the_aerosol_free_sky_gives_the_bound():
     assert aod.iloc[0] == 0.5
 
 
+def test_a_tolerance_below_the_spacing_of_doubles_ends():
+    # the bracket stops shrinking at adjacent doubles, long before a width of 1e-17
+    times, dni, water = synthetic()
+    fine = clearsky.fit_turbidity(times, dni, xtol=1e-17, precipitable_water=water, **SITE)
+    coarse = clearsky.fit_turbidity(times, dni, xtol=1e-9, precipitable_water=water, **SITE)
+    np.testing.assert_allclose(fine.to_numpy(), coarse.to_numpy(), rtol=0, atol=1e-8)
+
+
+def test_fits_leave_the_warning_filters_alone(monkeypatch):
+    # The filters are the process's, shared by every thread: a fit that changed them for its
+    # trial values would silence other threads' warnings, or leave them silenced.
+    times, dni, water = synthetic()
+    before = list(warnings.filters)
+    turbidity = sys.modules["clearsky.turbidity"]
+    evaluate = turbidity.irradiance
+    seen = []
+
+    def spy(*args, **kwargs):
+        seen.append(list(warnings.filters) == before)
+        return evaluate(*args, **kwargs)
+
+    monkeypatch.setattr(turbidity, "irradiance", spy)
+    clearsky.fit_turbidity(times, dni, precipitable_water=water, **SITE)
+    assert len(seen) > 20 and all(seen)
+    monkeypatch.undo()
+
+    # Trial values past beta 1.1 (an AOD of 3) are the fit's own, not the caller's: no
+    # warning, on two threads at once, and later calls warn as before.
+    failures = []
+
+    def fit():
+        try:
+            clearsky.fit_turbidity(times, dni, precipitable_water=water, **SITE)
+        except Exception as error:  # noqa: BLE001 - reported by the main thread
+            failures.append(error)
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", clearsky.InputWarning)
+        workers = [threading.Thread(target=fit) for _ in range(2)]
+        for w in workers:
+            w.start()
+        for w in workers:
+            w.join()
+    assert failures == []
+    assert warnings.filters == before
+    with pytest.warns(clearsky.InputWarning, match="ozone 330"):
+        clearsky.irradiance(times, aod500=0.1, precipitable_water=1.0, ozone=330, **{
+            k: v for k, v in SITE.items() if k != "ozone"})
+
+
 def test_zenith_angles_without_times():
     zenith = np.linspace(20, 75, 40)
     dni = clearsky.irradiance(apparent_zenith=zenith, aod550=0.18, precipitable_water=1.4)["dni"]
     aod = clearsky.fit_turbidity(dni_measured=dni, by=None, parameter="aod550",
                                  apparent_zenith=zenith, precipitable_water=1.4)
     assert aod == pytest.approx(0.18, abs=2e-5)
+    # the deprecated name warns once for the call, in the caller's file
+    with pytest.warns(FutureWarning, match="apparent_zenith") as caught:
+        again = clearsky.fit_turbidity(dni_measured=dni, by=None, parameter="aod550",
+                                       zenith=zenith, precipitable_water=1.4)
+    assert again == aod and len(caught) == 1 and caught[0].filename == __file__
 
 
 @pytest.mark.parametrize(
@@ -134,6 +191,9 @@ def test_zenith_angles_without_times():
         (dict(by="month"), ValueError, 'by must be "day"'),
         (dict(by=np.zeros(3)), ValueError, "one label for each"),
         (dict(bounds=(0.5, 0.1)), ValueError, "bounds must be increasing"),
+        (dict(bounds=(-1, 0.5)), ValueError, r"bounds must lie from 0 up .*, not \(-1.0, 0.5\)"),
+        (dict(bounds=(0, np.inf)), ValueError, "bounds must be finite"),
+        (dict(bounds=(np.nan, 1)), ValueError, "bounds must be finite"),
         (dict(xtol=0), ValueError, "xtol must be positive"),
         (dict(dni_measured=None), ValueError, "give dni_measured"),
         (dict(dni_measured=np.ones(5)), ValueError, "dni_measured has 5 values, times 10"),
