@@ -1,6 +1,7 @@
 """Sunrise, sunset and solar noon of days at a site."""
 
 import datetime
+import math
 
 import numpy as np
 import pandas as pd
@@ -10,6 +11,12 @@ from ._inputs import check_site, wrap_longitude
 
 # The library's Daylight codes.
 _RISE_AND_SET, _POLAR_DAY, _POLAR_NIGHT = 0, 1, 2
+
+# The dates whose times nanoseconds since 1970 hold, as for the times of irradiance: the
+# times of a day lie within a day and a half of its 0 h.
+_FIRST_DAY = np.datetime64("1678-01-01", "D")
+_LAST_DAY = np.datetime64("2262-04-10", "D")
+_NS_RANGE = (np.iinfo(np.int64).min + 1, np.iinfo(np.int64).max)  # the smallest is NaT
 
 
 def _site_value(name, value):
@@ -25,16 +32,19 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
     The times come from the same sun position as the geometry of :func:`clearsky.irradiance`
     (the model's solar position algorithm, single precision), to about a minute. Sunrise and
     sunset are the instants when the true elevation of the sun's centre passes -0.8333
-    degrees at sea level: 34' of refraction, scaled with the station pressure of the
-    altitude, and 16' of the sun's semi-diameter below the horizon. Solar noon is the sun's
-    transit (hour angle 0).
+    degrees at sea level: 34' of refraction at the horizon [1]_, scaled with the station
+    pressure of the altitude, and 16' of the sun's semi-diameter [1]_ below the horizon.
+    Solar noon is the sun's transit (hour angle 0). The times of a date are those of the
+    solar day whose transit falls on that date of the clock, in any zone (+13 and +14
+    included): a day's sunrise may fall on the date before, its sunset on the date after.
 
     Parameters
     ----------
     dates : pandas.DatetimeIndex, array_like of datetime64, or a date
-        The days. With a time zone, each date is the local calendar day of that zone and the
-        times are given in it; without one, the days are UT days and the times are UT.
-        Only the date of each element is used.
+        The days, from 1678-01-01 to 2262-04-10 (outside: ValueError). With a time zone,
+        each date is the local calendar day of that zone and the times are given in it;
+        without one, the days are UT days and the times are UT. Only the date of each
+        element is used.
     latitude, longitude : float
         Site latitude and longitude [degrees], north and east positive: latitude -90 to 90,
         longitude -360 to 360 (180 to 360 taken as -180 to 0). Outside, or NaN: ValueError.
@@ -49,6 +59,13 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
         the dates' zone, to the second; NaT where there is none) and ``status``: ``ok``, ``polar day``
         (the sun stays up: no sunrise or sunset), ``polar night`` (it stays down), or, on
         the day a polar day begins or ends, ``no sunset`` or ``no sunrise``.
+
+    References
+    ----------
+    .. [1] J. Meeus, Astronomical Algorithms, 2nd ed., Willmann-Bell, Richmond, Virginia,
+       chapter 15, "Rising, Transit, and Setting", 101-104 (1998): the standard altitude
+       -0.5667 degrees (34' of refraction) of a star's rising, and -0.8333 degrees for the
+       sun's upper limb, its semi-diameter of 16' below.
 
     Examples
     --------
@@ -75,6 +92,9 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
     tz = index.tz
     local = index.tz_localize(None) if tz is not None else index
     midnight = local.normalize()
+    dates_d = midnight.to_numpy(dtype="datetime64[D]")
+    if len(dates_d) and (dates_d.min() < _FIRST_DAY or dates_d.max() > _LAST_DAY):
+        raise ValueError("dates must lie from 1678-01-01 to 2262-04-10")
     if tz is not None:
         # The clock's offset from UT on each date, at its local noon [h].
         noon = (midnight + pd.Timedelta(hours=12)).tz_localize(tz, nonexistent="shift_forward",
@@ -82,16 +102,35 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
         zones = np.array([t.utcoffset().total_seconds() / 3600 for t in noon])
     else:
         zones = np.zeros(len(index))
-    days = midnight.to_numpy(dtype="datetime64[D]").astype(np.int64)
-    noon_h, rise_h, set_h, daylight = _clearsky.sun_times(
-        days, latitude, longitude, float(_clearsky.km_of_metres(altitude)), zones)
+    local_days = dates_d.astype(np.int64)
+
+    # The library is called in universal time, whatever the zone: its times of a date are
+    # those of the longitude's solar day of that UT date, in hours from its 0 h UT, and the
+    # dates' zone enters only in the conversion of the instants, exactly. The UT date is the
+    # one whose transit falls on the clock's date: first by the mean solar noon of the
+    # longitude, then, where the equation of time moves the transit across a midnight of the
+    # clock, by the transit itself.
+    mean_noon = 12 - math.remainder(longitude, 360) / 15  # [h UT], 0 to 24
+    shift = np.floor((mean_noon + zones) / 24).astype(np.int64)  # [days]
+    elevation = float(_clearsky.km_of_metres(altitude))
+    for _ in range(2):
+        ut_days = local_days - shift
+        noon_h, rise_h, set_h, daylight = _clearsky.sun_times(
+            ut_days, latitude, longitude, elevation, np.zeros(len(ut_days)))
+        # the days by which the transit on the clock falls after the clock's date
+        off = np.floor((noon_h - 24 * shift + zones) / 24).astype(np.int64)
+        if not off.any():
+            break
+        shift += off
 
     def stamps(hours):
-        # The clock's times from the date's 0 h, as instants of UT to the second, then in the
-        # dates' zone.
-        seconds = np.round(np.nan_to_num(hours - zones) * 3600).astype(np.int64)
-        ut = midnight.to_numpy(dtype="datetime64[ns]") + seconds.astype("m8[s]")
-        ut = np.where(np.isnan(hours), np.datetime64("NaT"), ut)
+        # Instants of UT to the second from the 0 h UT of the library's dates, then in the
+        # dates' zone; NaT where there is none, or past what nanoseconds hold.
+        seconds = ut_days * 86400.0 + np.round(np.nan_to_num(hours) * 3600)
+        held = ~np.isnan(hours) & (seconds * 1e9 >= _NS_RANGE[0]) & (
+            seconds * 1e9 < _NS_RANGE[1])
+        ns = np.where(held, seconds, 0).astype(np.int64) * 1_000_000_000
+        ut = np.where(held, ns, np.iinfo(np.int64).min).view("datetime64[ns]")
         out = pd.DatetimeIndex(ut)
         return out.tz_localize("UTC").tz_convert(tz) if tz is not None else out
 

@@ -157,3 +157,48 @@ def test_sun_times_take_longitudes_east_of_180_as_west():
     east = clearsky.sun_times(days, latitude=37, longitude=250)
     west = clearsky.sun_times(days, latitude=37, longitude=-110)
     pd.testing.assert_frame_equal(east, west)
+
+
+def reference_times(day, latitude, longitude, zone):
+    """The reference's noon, sunrise and sunset of the solar day whose transit falls on `day`
+    of the clock of `zone` [h east of UT], in hours from that day's 0 h of the clock."""
+    for step in (0, -1, 1):
+        d = pd.Timestamp(day) + pd.Timedelta(days=step)
+        noon, rise, set_, _ = sun_reference.sun_times(d.year, d.month, d.day, latitude,
+                                                      longitude, zone)
+        if 0 <= noon + 24 * step < 24:
+            return [h + 24 * step for h in (noon, rise, set_)]
+    raise AssertionError("no transit on the day")
+
+
+@pytest.mark.parametrize("tz, day, latitude, longitude", [
+    ("Pacific/Auckland", "2024-12-21", -36.85, 174.76),  # +13, daylight saving time
+    ("Pacific/Kiritimati", "2024-06-21", 1.87, -157.4),  # +14, west of 180
+    ("Pacific/Chatham", "2024-12-21", -43.95, -176.55),  # +13:45
+    ("Pacific/Chatham", "2024-06-21", -43.95, -176.55),  # +12:45
+    ("Pacific/Tongatapu", "2024-06-21", -21.14, -175.2),  # +13
+    ("Pacific/Apia", "2024-06-21", -13.83, -171.76),  # +13
+    ("Pacific/Pago_Pago", "2024-06-21", -14.27, -170.7),  # -11, the same meridians
+    ("Etc/GMT+12", "2024-03-20", 10.0, 179.0),  # -12 east of 180
+])
+def test_sun_times_in_zones_far_from_the_longitude(tz, day, latitude, longitude):
+    t = clearsky.sun_times(pd.DatetimeIndex([day], tz=tz), latitude, longitude)
+    row = t.iloc[0]
+    assert row["status"] == "ok"
+    midnight = pd.Timestamp(day).tz_localize(tz)
+    zone = midnight.utcoffset().total_seconds() / 3600
+    expected = reference_times(day, latitude, longitude, zone)
+    for key, hours in zip(("transit", "sunrise", "sunset"), expected):
+        got = (row[key] - midnight) / pd.Timedelta(hours=1)
+        assert abs(got - hours) * 60 <= 1.0, (key, row[key], hours)
+    assert row["transit"].strftime("%Y-%m-%d") == day
+
+
+@pytest.mark.parametrize("dates", [
+    pd.DatetimeIndex(["2262-04-11"]),  # its sunset at -179.9 lies past what ns hold
+    pd.DatetimeIndex(["2024-01-01", "1677-12-31"]),
+    pd.DatetimeIndex(["2262-04-11"], tz="Etc/GMT+12"),
+])
+def test_sun_times_refuse_dates_past_the_nanosecond_range(dates):
+    with pytest.raises(ValueError, match="dates must lie from 1678-01-01 to 2262-04-10"):
+        clearsky.sun_times(dates, latitude=0, longitude=-179.9)
