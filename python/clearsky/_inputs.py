@@ -249,15 +249,18 @@ def replacements(replaced, input_names, lookup, pascal=False):
 
 def caller_level():
     """The `stacklevel` of `warnings.warn`, called in the package, that names the caller of
-    the package: the first frame outside it."""
+    the package: the frame that called its outermost frame (a grid's blocks are evaluated
+    through xarray, called by the package in turn)."""
     import os
     import sys
 
     here = os.path.dirname(os.path.abspath(__file__)) + os.sep
-    level, frame = 2, sys._getframe(2)
-    while frame is not None and frame.f_code.co_filename.startswith(here):
+    level, outermost, frame = 2, 1, sys._getframe(2)
+    while frame is not None:
+        if frame.f_code.co_filename.startswith(here):
+            outermost = level
         frame, level = frame.f_back, level + 1
-    return level
+    return outermost + 1
 
 
 def warn(text, category=None):

@@ -4,8 +4,9 @@ import inspect
 import warnings
 
 import numpy as np
+import pandas as pd
 
-from ._irradiance import UNITS, irradiance, output_names
+from ._irradiance import UNITS, irradiance, output_names, warn_zenith
 
 # The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
 _ARGUMENTS = tuple(
@@ -54,6 +55,20 @@ def _block(*arrays, names, scalars, threads, outputs):
         kwargs["times"] = np.asarray(kwargs["times"])
     result = irradiance(threads=threads, **kwargs)
     return tuple(result[name] for name in outputs)
+
+
+def _universal_times(times):
+    """Times of a coordinate with a time zone (which xarray holds as objects) as datetime64 of
+    universal time, as irradiance takes them; other times as they are."""
+    import xarray as xr
+
+    if times.dtype != object or times.ndim != 1 or times.name not in times.coords:
+        return times
+    index = times.coords[times.name].to_index()
+    if not isinstance(index, pd.DatetimeIndex) or index.tz is None:
+        return times
+    return xr.DataArray(index.tz_convert("UTC").tz_localize(None).to_numpy(), dims=times.dims,
+                        coords=times.coords, name=times.name)
 
 
 def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
@@ -136,10 +151,16 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
             if argument in _ARGUMENTS:
                 given[argument] = data[name]
     given.update(inputs)
+    if given.get("zenith") is not None:
+        warn_zenith()  # once for the call, not for each block
+        if given.get("apparent_zenith") is None:
+            given["apparent_zenith"] = given.pop("zenith")
 
     names, arrays, scalars = [], [], {}
     for name, value in given.items():
         if isinstance(value, xr.DataArray):
+            if name == "times":
+                value = _universal_times(value)
             names.append(name)
             arrays.append(value)
         elif isinstance(value, xr.Dataset):
@@ -158,6 +179,11 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
                     f"chunks[{d!r}] must be a whole number of elements from 1 up, not {c!r}"
                 )
     lengths = {d: n for a in arrays for d, n in zip(a.dims, a.shape)}
+    if chunks is not None:
+        unknown = [d for d in chunks if d not in lengths]
+        if unknown:
+            raise ValueError(f"chunks names {', '.join(map(repr, unknown))}, not a dimension "
+                             f"of the inputs ({', '.join(map(str, lengths)) or 'none'})")
     if 0 in lengths.values():
         # No record: the values are never read, and Dask has no block of an empty dimension
         # to split; the inputs become arrays of their shapes that hold no memory.

@@ -137,6 +137,17 @@ CONFIGS = [
          ["2008-06-21T22:00Z", "0.15", "20", "50"],
          ["2008-06-21T13:00Z", "-0.01", "25", "40"],
      ]),
+    # The antimeridian: 180 is the same meridian as -180, but not the same record (the
+    # longitude enters the sun's position as it is), so neither side may wrap it.
+    ("date at longitude 180", ["--latitude", "-16.5", "--longitude", "180"],
+     {"latitude": "-16.5", "longitude": "180"},
+     ["beta", "precipitable_water"], [
+         ["2008-06-21T00:00Z", "0.1", "1.5"],
+         ["2008-12-21T23:10Z", "0.08", "2.5"],
+         ["2008-03-20T03:30Z", "0.2", "1"],
+         ["2008-09-22T20:45Z", "0.1", "1.5"],
+         ["2008-06-21T12:00Z", "0.1", "1.5"],
+     ]),
     # The package gets these times in their zone of +2 h and converts them to UT itself.
     ("zoned times, typed water and pressure",
      ["--latitude", "52.5", "--longitude", "13.4", "--elevation", "0.03"],

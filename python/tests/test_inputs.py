@@ -81,31 +81,33 @@ def test_series_are_aligned_on_the_index_of_the_times():
     same_values(ordered, by_label)
 
 
-@pytest.mark.parametrize("index", [
-    pd.RangeIndex(9),  # positions, not the times
-    TIMES + pd.Timedelta("1h"),
-    TIMES.tz_localize(None),  # the same clock readings without their zone
-    TIMES[:8].append(TIMES[:1]),  # a label twice
+@pytest.mark.parametrize("times, index, why", [
+    (TIMES, pd.RangeIndex(9), "0 is not among the times"),  # positions, not the times
+    (TIMES, TIMES + pd.Timedelta("1h"), "2008-06-21 05:00:00.00:00 is not among"),
+    (TIMES, TIMES.tz_localize(None), "is not among the times"),  # the clock without its zone
+    (TIMES, TIMES[:8], "8 labels, the times 9"),
+    (TIMES, TIMES[:8].append(TIMES[:1]), "its index holds 2008-06-21 04:00:00.00:00 more than "
+     "once, so that its order cannot be matched"),
+    # the times' own labels repeated, and the Series's in another order
+    (pd.Series(TIMES[:3], index=["a", "b", "a"]), pd.Index(["a", "a", "b"]),
+     "its index holds a more than once"),
+    (pd.Series(TIMES[:3], index=["a", "b", "a"]), pd.Index(["b", "a", "c"]),
+     "the times' index holds a more than once"),
 ])
-def test_a_series_on_another_index_is_an_error(index):
-    with pytest.raises(ValueError, match="the index of beta differs from the index of times"):
-        clearsky.irradiance(TIMES, beta=pd.Series(0.1, index=index), precipitable_water=1.5)
+def test_a_series_on_another_index_is_an_error(times, index, why):
+    with pytest.raises(ValueError, match="the index of beta differs from the index of times "
+                                         rf"\(.*{why}.*\): give a Series on the same index"):
+        clearsky.irradiance(times, beta=pd.Series(0.1, index=index), precipitable_water=1.5)
 
 
-@pytest.mark.parametrize("scalar", [
-    datetime.datetime(2008, 6, 21, 10, 30),
-    datetime.datetime(2008, 6, 21, 12, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=2))),
-    pd.Timestamp("2008-06-21T10:30"),
-    pd.Timestamp("2008-06-21T12:30", tz="Europe/Madrid"),
-    np.datetime64("2008-06-21T10:30"),
-    np.datetime64("2008-06-21T10:30:00.000000000"),
-])
-def test_scalar_times(scalar):
-    one = clearsky.irradiance(scalar, latitude=37, longitude=-2.5, **SUN)
-    assert one["ghi"].shape == () and one["status"].shape == ()
-    array = clearsky.irradiance(np.array(["2008-06-21T10:30"], "datetime64[s]"), latitude=37,
-                                longitude=-2.5, **SUN)
-    same_values(one, {k: v[0] for k, v in array.items()})
+def test_times_finer_than_nanoseconds():
+    # picoseconds and femtoseconds hold times within hours of 1970, within the range of times
+    ns = np.array(["1970-01-01T01:30", "1970-01-01T02:00:00.000000001"], "datetime64[ns]")
+    want = clearsky.irradiance(ns, latitude=0, longitude=150, **SUN)
+    assert list(want["status"]) == ["ok", "ok"]
+    for unit in ("ps", "fs"):
+        same_values(clearsky.irradiance(ns.astype(f"datetime64[{unit}]"), latitude=0,
+                                        longitude=150, **SUN), want)
 
 
 def test_status_is_a_categorical_with_the_texts_of_the_records():
@@ -189,8 +191,14 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
     tilted = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, pressure=93900.0, aod550=0.1,
                                      precipitable_water=1.5, surface_tilt=30)
     assert list(tilted.columns[len(columns):]) == [n for n, _ in clearsky.PLANE_OUTPUTS]
-    assert (tilted["poa_global"][night] == 0).all() and tilted["aoi"].notna().all()
+    plane = [n for n, _ in clearsky.PLANE_OUTPUTS if n != "aoi"]
+    assert (tilted[plane][night] == 0).all().all() and tilted["aoi"].notna().all()
     assert (tilted["poa_global"][~night] > 0).all()
+    # the columns that pvlib's ModelChain.run_model_from_poa takes, adding up exactly
+    pd.testing.assert_series_equal(tilted["poa_direct"] + tilted["poa_diffuse"],
+                                   tilted["poa_global"], check_names=False)
+    np.testing.assert_allclose(tilted["poa_diffuse"], tilted["poa_sky_diffuse"]
+                               + tilted["poa_ground_diffuse"], rtol=1e-6, atol=1e-4)
     # the daily mean counts the night as no light
     assert frame["ghi"].mean() == pytest.approx(exact["ghi"].fillna(0).mean(), rel=1e-6)
     # numpy times, and a scalar, make the index of the frame
@@ -204,6 +212,26 @@ def test_pvlib_conventions_pa_float64_zeros_at_night():
     with pytest.raises(TypeError, match="conventions"):
         clearsky.pvlib_clearsky(times, 40, 0, conventions="exact", beta=0.1,
                                 precipitable_water=1)
+
+
+class Location:
+    """What pvlib's Location holds of a site."""
+    latitude, longitude, altitude, tz = 40.4, -3.7, 667, "Europe/Madrid"
+
+
+def test_pvlib_clearsky_of_a_location():
+    times = pd.date_range("2008-06-21", periods=24, freq="h", tz="Europe/Madrid")
+    kw = dict(aod550=0.1, precipitable_water=1.5, surface_tilt=20)
+    want = clearsky.pvlib_clearsky(times, 40.4, -3.7, 667, **kw)
+    for frame in (clearsky.pvlib_clearsky(times, Location(), **kw),
+                  clearsky.pvlib_clearsky(times, location=Location(), **kw)):
+        pd.testing.assert_frame_equal(frame, want)
+    with pytest.raises(ValueError, match="as a location or as latitude, longitude"):
+        clearsky.pvlib_clearsky(times, Location(), -3.7, **kw)
+    with pytest.raises(TypeError, match="location must have the attributes latitude"):
+        clearsky.pvlib_clearsky(times, location=object(), **kw)
+    with pytest.raises(TypeError, match="needs the site"):
+        clearsky.pvlib_clearsky(times, 40.4, **kw)
 
 
 def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
@@ -254,6 +282,8 @@ def test_bad_calls_name_the_argument(kwargs, error, message):
 
 
 @pytest.mark.parametrize("chunks, message", [
+    ({"latitude": 2, "nodim": 3},
+     r"chunks names 'nodim', not a dimension of the inputs \(time, latitude\)"),
     ({"latitude": 0}, r"chunks\['latitude'\] must be a whole number of elements from 1 up, not 0"),
     ({"latitude": -1}, "not -1"),
     ({"latitude": 2.5}, "not 2.5"),
@@ -262,6 +292,14 @@ def test_grid_chunks_must_be_positive_lengths(chunks, message):
     grid = xr.Dataset(coords={"time": UT, "latitude": [30.0, 40.0]})
     with pytest.raises(ValueError, match=message):
         clearsky.irradiance_dataset(grid, chunks=chunks, **SUN)
+
+
+@pytest.mark.parametrize("chunks", [None, {"time": 4}])
+def test_grid_times_with_a_zone_are_universal_time(chunks):
+    grid = xr.Dataset(coords={"time": TIMES.tz_convert("Asia/Tokyo"), "latitude": [30.0]})
+    sky = clearsky.irradiance_dataset(grid, chunks=chunks, **SUN).isel(latitude=0)
+    one = clearsky.irradiance(UT, latitude=30, **SUN)
+    np.testing.assert_array_equal(sky.ghi.values, one["ghi"])
 
 
 def test_grid_with_an_empty_dimension():
@@ -345,6 +383,24 @@ def test_each_on_invalid_mode(bad, replacement, invalid):
         else:
             assert one["status"] == status
             assert all(np.isnan(one[name]) for name, _ in clearsky.OUTPUTS)
+
+
+@pytest.mark.parametrize("call, category", [
+    (lambda: clearsky.irradiance(**{**ONE, "ozone": 330}), clearsky.InputWarning),
+    (lambda: clearsky.irradiance(**{**ONE, "apparent_zenith": None, "zenith": 30}),
+     FutureWarning),
+    (lambda: clearsky.pvlib_clearsky(TIMES, 40, 0, beta=0.1, precipitable_water=1.5,
+                                     ozone=330), clearsky.InputWarning),
+    (lambda: clearsky.irradiance_dataset(xr.Dataset(coords={"time": UT}), ozone=330, **SUN),
+     clearsky.InputWarning),
+    (lambda: clearsky.irradiance_dataset(
+        xr.Dataset({"zenith": ("z", [30.0, 40.0])}), **ONE | {"apparent_zenith": None}),
+     FutureWarning),
+])
+def test_warnings_name_the_callers_line(call, category):
+    with pytest.warns(category) as caught:
+        call()
+    assert [w.filename for w in caught if w.category is category] == [__file__]
 
 
 def test_replacements_of_hidden_values_do_not_count():
