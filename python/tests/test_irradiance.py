@@ -170,6 +170,15 @@ def test_aerosol_optical_depth_instead_of_beta():
     np.testing.assert_allclose(r["tau550"], aod * (0.55 / 0.5) ** -1.1, rtol=2e-6)
 
 
+def test_zenith_is_taken_as_the_apparent_zenith_with_a_warning_saying_so():
+    kw = dict(beta=0.1, precipitable_water=1.5, pressure=1013.25)
+    with pytest.warns(FutureWarning, match=r"zenith= is taken as the apparent zenith angle "
+                      r"\(refraction included\), whereas the result zenith.* is the true one: "
+                      "give apparent_zenith= instead"):
+        old = clearsky.irradiance(zenith=[30, 60], **kw)
+    same(old, clearsky.irradiance(apparent_zenith=[30, 60], **kw))
+
+
 @pytest.mark.parametrize("kwargs, error, message", [
     (dict(apparent_zenith=[30, 40], beta=[0.1, 0.2, 0.3], precipitable_water=1), ValueError,
      r"do not broadcast to one shape: apparent_zenith \(2,\), beta \(3,\)"),
