@@ -110,6 +110,22 @@ def test_times_finer_than_nanoseconds():
                                         longitude=150, **SUN), want)
 
 
+@pytest.mark.parametrize("scalar", [
+    datetime.datetime(2008, 6, 21, 10, 30),
+    datetime.datetime(2008, 6, 21, 12, 30, tzinfo=datetime.timezone(datetime.timedelta(hours=2))),
+    pd.Timestamp("2008-06-21T10:30"),
+    pd.Timestamp("2008-06-21T12:30", tz="Europe/Madrid"),
+    np.datetime64("2008-06-21T10:30"),
+    np.datetime64("2008-06-21T10:30:00.000000000"),
+])
+def test_scalar_times(scalar):
+    one = clearsky.irradiance(scalar, latitude=37, longitude=-2.5, **SUN)
+    assert one["ghi"].shape == () and one["status"].shape == ()
+    array = clearsky.irradiance(np.array(["2008-06-21T10:30"], "datetime64[s]"), latitude=37,
+                                longitude=-2.5, **SUN)
+    same_values(one, {k: v[0] for k, v in array.items()})
+
+
 def test_status_is_a_categorical_with_the_texts_of_the_records():
     frame = clearsky.irradiance(TIMES, beta=[0.1, -0.1, 0.1, -0.2, 0.1, 0.1, 0.1, 0.1, -0.1],
                                 precipitable_water=1.5)
