@@ -78,7 +78,8 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     units, as xarray DataArrays (broadcast against each other by their dimension names) or
     scalars. They are found in ``data`` and in the keyword arguments (a keyword wins): a
     data variable or coordinate named like an argument is that argument, and the coordinate
-    ``time`` gives ``times``. Other variables of ``data`` are not read. For a map, give the
+    ``time`` gives ``times`` (with a time zone, the universal times of its instants). Other
+    variables of ``data`` are not read. For a map, give the
     coordinates ``latitude`` and ``longitude`` (degrees); they broadcast against ``time``
     into a grid of records, each evaluated as :func:`clearsky.irradiance` evaluates it, with
     the same float32 results.
@@ -95,9 +96,10 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         (``time``, ``latitude``, ``longitude``, ``beta``, ``ozone``,
         ``precipitable_water``, ...).
     chunks : dict, optional
-        Block lengths by dimension name (``{"latitude": 10, "longitude": 20}``): every
-        DataArray input, coordinates included, is made Dask-backed with these chunks, so
-        that even a grid spanned by coordinates alone is computed lazily, block by block.
+        Block lengths by dimension name (``{"latitude": 10, "longitude": 20}``), each a
+        dimension of the inputs and a whole number from 1 up: every DataArray input,
+        coordinates included, is made Dask-backed with these chunks, so that even a grid
+        spanned by coordinates alone is computed lazily, block by block.
     threads : int, optional
         Threads for each block. None: one per core for data in memory, 1 for each block of
         Dask-backed data (Dask runs the blocks in parallel itself).
