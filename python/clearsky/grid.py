@@ -79,10 +79,9 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     scalars. They are found in ``data`` and in the keyword arguments (a keyword wins): a
     data variable or coordinate named like an argument is that argument, and the coordinate
     ``time`` gives ``times`` (with a time zone, the universal times of its instants). Other
-    variables of ``data`` are not read. For a map, give the
-    coordinates ``latitude`` and ``longitude`` (degrees); they broadcast against ``time``
-    into a grid of records, each evaluated as :func:`clearsky.irradiance` evaluates it, with
-    the same float32 results.
+    variables of ``data`` are not read. For a map, give the coordinates ``latitude`` and
+    ``longitude`` (degrees); they broadcast against ``time`` into a grid of records, each
+    evaluated as :func:`clearsky.irradiance` evaluates it, with the same float32 results.
 
     With Dask-backed inputs the result stays lazy: each block of the broadcast grid is
     computed on its own when the result is computed (``xarray.apply_ufunc`` with

@@ -128,8 +128,8 @@ def fit_turbidity(
         No ``dni_measured``; a turbidity among ``inputs``; an unknown ``parameter`` or
         ``by``; ``by="day"`` without times; labels or measurements that do not give one
         value per point; a Series of measurements on another index than the pandas times';
-        bounds that are not increasing, not finite or below 0; a non-positive ``xtol``. The errors of
-        :func:`clearsky.irradiance` for its inputs.
+        bounds that are not increasing, not finite or below 0; a non-positive ``xtol``. The
+        errors of :func:`clearsky.irradiance` for its inputs.
 
     Examples
     --------
@@ -162,9 +162,10 @@ def fit_turbidity(
         raise ValueError(f"bounds must be increasing, not ({lo}, {hi})")
     if not xtol > 0:
         raise ValueError("xtol must be positive")
-    if "zenith" in inputs:
+    if inputs.get("zenith") is not None:
         warn_zenith()  # once for the call, not for each trial
-        inputs["apparent_zenith"] = inputs.pop("zenith")
+        if inputs.get("apparent_zenith") is None:
+            inputs["apparent_zenith"] = inputs.pop("zenith")
 
     # A Series of measurements is aligned on the pandas times, as irradiance aligns its
     # inputs: the same labels in another order are reordered, other labels are an error.
