@@ -278,7 +278,8 @@ def test_pvlib_conventions_clip_negative_irradiance_with_a_count():
     (dict(threads=2**31), ValueError, "threads must be None, 0 .* or 1 to 4096, not 2147483648"),
     (dict(apparent_zenith=np.broadcast_to(np.float32(30), (2**33, 1)),
           beta=np.broadcast_to(0.1, (2**33,))), ValueError,
-     r"broadcast to shape \(8589934592, 8589934592\), .* more than an array can hold: apparent_zenith"),
+     r"broadcast to shape \(8589934592, 8589934592\), .* more than an array can hold: "
+     "apparent_zenith"),
     (dict(apparent_zenith=np.broadcast_to(np.float32(30), (2**45,))), MemoryError,
      r"no memory for the results of 35184372088832 records.*apparent_zenith \(35184372088832,\)"),
     (dict(apparent_zenith=None, times=np.array(["1677-09-22"], "datetime64[ns]")), ValueError,
