@@ -180,6 +180,8 @@ def reference_times(day, latitude, longitude, zone):
     ("Pacific/Apia", "2024-06-21", -13.83, -171.76),  # +13
     ("Pacific/Pago_Pago", "2024-06-21", -14.27, -170.7),  # -11, the same meridians
     ("Etc/GMT+12", "2024-03-20", 10.0, 179.0),  # -12 east of 180
+    # the mean solar noon at 23:56, the transit after midnight: the one of the day before
+    ("UTC", "2024-02-11", 0.0, -179.0),
 ])
 def test_sun_times_in_zones_far_from_the_longitude(tz, day, latitude, longitude):
     t = clearsky.sun_times(pd.DatetimeIndex([day], tz=tz), latitude, longitude)
