@@ -206,10 +206,11 @@
         }
         out.negative = new Uint8Array(count);
         out.replaced = new Array(count);
+        const none = Object.freeze([]);
         for (let i = 0; i < count; i++) {
           out.negative[i] = m._cs_negative(i);
           const bits = m._cs_replaced(i) >>> 0;
-          out.replaced[i] = this.inputNames.filter((_, k) => (bits >>> k) & 1);
+          out.replaced[i] = bits === 0 ? none : this.inputNames.filter((_, k) => (bits >>> k) & 1);
         }
         out.statusText = (i) => (out.reasons[i]
           ? STATUS_WORDS[out.status[i]] + ": " + out.reasons[i] : STATUS_WORDS[out.status[i]]);

@@ -544,7 +544,7 @@
 
     const sweep = year.sweep;
     $("sweepstep").textContent = `The annual total on a plane facing ${sweep.azimuth}° from north against its ` +
-      `tilt (every 5°), by each sky model: every hour at half past, on every ${ClearskyYear.SWEEP_DAYS}nd day ` +
+      `tilt (every 5°), by each sky model: every hour at half past, on every ${ClearskyYear.SWEEP_DAYS}th day ` +
       `from 1 January, each value standing for ${ClearskyYear.SWEEP_DAYS} hours.`;
     ClearskyYear.drawTilts($("tiltchart"), year);
     const best = $("besttilt").tBodies[0];

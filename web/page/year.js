@@ -12,7 +12,7 @@
   const STEP = 10;
   // The comparison of planes: every hour at half past, on every SWEEP_DAYS-th day of the year
   // from 1 January, each record standing for SWEEP_DAYS hours; tilts 0 to 90 deg by 5 deg.
-  const SWEEP_DAYS = 2;
+  const SWEEP_DAYS = 4;
   const TILTS = Array.from({ length: 19 }, (_, k) => 5 * k);
   const MODELS = [["isotropic", "isotropic"], ["haydavies", "Hay–Davies"], ["perez", "Perez"]];
 
@@ -26,15 +26,23 @@
     const r = { year: new Float32Array(n), month: new Float32Array(n), day: new Float32Array(n),
       hour: new Float32Array(n) };
     const localMonth = new Uint8Array(n);
+    const shift = Math.round(zone * 60); // [min]
+    // The UT date of day `d` of the year.
+    const utDate = (d) => {
+      const t = new Date(Date.UTC(year, 0, 1 + d));
+      return [t.getUTCFullYear(), t.getUTCMonth() + 1, t.getUTCDate()];
+    };
     let k = 0;
     for (const d of days) {
-      const local = new Date(Date.UTC(year, 0, 1 + d));
-      const date = { year, month: local.getUTCMonth() + 1, day: local.getUTCDate() };
+      const dates = [utDate(d - 1), utDate(d), utDate(d + 1)];
+      const month = dates[1][1] - 1;
       for (const m of minutes) {
-        const t = Clearsky.universalTime(date, m, zone);
-        r.year[k] = t.year, r.month[k] = t.month, r.day[k] = t.day;
-        r.hour[k] = (60 * t.minute) / 3600; // the clock time in hours, as a time 'HH:MM' gives it
-        localMonth[k++] = date.month - 1;
+        // The UT minute of the local clock's minute, and the UT day it falls on.
+        const u = m - shift, day = Math.floor(u / 1440), minute = u - 1440 * day;
+        const [uy, um, ud] = dates[day + 1];
+        r.year[k] = uy, r.month[k] = um, r.day[k] = ud;
+        r.hour[k] = (60 * minute) / 3600; // the clock time in hours, as a time 'HH:MM' gives it
+        localMonth[k++] = month;
       }
     }
     return { records: r, localMonth, count: n };
