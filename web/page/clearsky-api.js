@@ -271,9 +271,16 @@
   Calculator.prototype.sunTimes = function (run, date) {
     const m = this.m;
     if (!this.features.sunTimes) throw new Error("this library has no sun times");
-    // Beyond the library's zones (12 h east), the times of universal time shifted to the clock.
+    // Beyond the library's zones (12 h east), the times of universal time shifted to the clock:
+    // those of the UT date whose solar noon falls nearest the local date's noon.
     const zone = run && !run.utc ? Number(run.zone || 0) : 0;
-    const shift = zone > 12 ? zone : 0;
+    let shift = 0;
+    if (zone > 12) {
+      const days = Math.round((Number(run.longitude || 0) / 15 - zone) / 24);
+      const t = new Date(Date.UTC(date.year, date.month - 1, date.day + days));
+      date = { year: t.getUTCFullYear(), month: t.getUTCMonth() + 1, day: t.getUTCDate() };
+      shift = zone + 24 * days;
+    }
     const values = this.runValues(shift ? Object.assign({}, run, { zone: 0 }) : run);
     // The run's floats, then three doubles on an 8-byte boundary.
     const at = 8 * Math.ceil((4 * values.length) / 8);

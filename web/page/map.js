@@ -33,9 +33,11 @@
     svg.appendChild(marker);
 
     svg.addEventListener("click", (e) => {
-      // The click in the map's own units, then the projection's inverse.
-      const box = svg.getBoundingClientRect();
-      const x = ((e.clientX - box.left) * W) / box.width, y = ((e.clientY - box.top) * H) / box.height;
+      // The click in the map's own units (through the drawing's transform on the screen, its
+      // border and scale included), then the projection's inverse.
+      const point = svg.createSVGPoint();
+      point.x = e.clientX, point.y = e.clientY;
+      const { x, y } = point.matrixTransform(svg.getScreenCTM().inverse());
       const [lon, lat] = projection.invert([x, y]);
       // To 0.01 deg: finer than a point of the map (0.5 deg at its width).
       const round = (v, lo, hi) => Math.min(hi, Math.max(lo, Math.round(v * 100) / 100));
