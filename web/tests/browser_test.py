@@ -637,13 +637,21 @@ class Page(unittest.TestCase):
                   "&zone=1&turbidity=aod550&aerosol=0.1&water=given&w=1.5&uo=0.3&p=&rog=0.2&step=5"
                   "&tilted=1&tilt=30&azimuth=180&transposition=perez")
         self.choose("example", "0")  # the same site, by name
-        self.driver.set_window_size(1200, 1000)
+        self.driver.set_window_size(1200, 1250)
         # Central European Time: summer time begins nine days later.
         self.assertEqual(self.driver.find_element(By.ID, "zone").get_attribute("value"), "1")
         self.assertEqual(self.plot_series(), ["Glo", "DNI", "Dif", "poa_global"])
         self.assertEqual(self.messages(), "")
+        self.assertRegex(self.text("typical"), r"^Ozone ")
         self.driver.save_screenshot(ARGS.screenshot)
         self.assertGreater(os.path.getsize(ARGS.screenshot), 10000)
+        # The year view beside it (web.png gives web-year.png), scrolled to the charts.
+        self.driver.find_element(By.ID, "view-year").click()
+        self.driver.set_window_size(1200, 1500)
+        self.driver.execute_script("document.querySelector('.views').scrollIntoView()")
+        year_shot = os.path.splitext(ARGS.screenshot)[0] + "-year.png"
+        self.driver.save_screenshot(year_shot)
+        self.assertGreater(os.path.getsize(year_shot), 10000)
 
 
 if __name__ == "__main__":
