@@ -630,6 +630,26 @@ class Page(unittest.TestCase):
                 self.assert_no_nan()
                 self.assertEqual(self.value("latitude"), "40")
 
+    def test_my_location_or_a_message(self):
+        self.open()
+        # Refused: the page says so in words and keeps the site.
+        self.driver.execute_cdp_cmd("Browser.resetPermissions", {})
+        self.driver.execute_script(
+            "navigator.geolocation.getCurrentPosition = (ok, fail) => fail({code: 1, message: 'User denied Geolocation'});")
+        self.driver.find_element(By.ID, "locate").click()
+        self.assertEqual(self.messages(), "Your location is not known: User denied Geolocation.")
+        self.assertEqual(self.value("latitude"), "36.84")
+        # Given: the site and its zone follow.
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {"permissions": ["geolocation"]})
+        self.driver.execute_cdp_cmd("Emulation.setGeolocationOverride",
+                                    {"latitude": -36.8485, "longitude": 174.7633, "accuracy": 10})
+        self.open()
+        self.driver.find_element(By.ID, "locate").click()
+        WebDriverWait(self.driver, 10).until(lambda d: self.value("latitude") == "-36.85")
+        self.assertEqual(self.value("longitude"), "174.76")
+        self.assertTrue(self.text("zonename").startswith("Pacific/Auckland,"))
+        self.driver.execute_cdp_cmd("Emulation.clearGeolocationOverride", {})
+
     def test_screenshot(self):
         if not ARGS.screenshot:
             self.skipTest("no --screenshot given")
