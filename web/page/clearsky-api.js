@@ -240,6 +240,12 @@
         if (k !== "stepMinutes" && k !== "hour") records[k] = day[k];
       }
       let dayRun = Object.assign({}, run, { sun: "date" });
+      if (dayRun.typical && dayRun.typical.length) {
+        // The typical atmosphere of the day's own date, for every record of it.
+        Object.assign(records, this.withTypical(dayRun, records, n));
+        if (dayRun.typical.includes("aod")) dayRun.turbidity = "aod550";
+        delete dayRun.typical;
+      }
       const zone = dayRun.zone === undefined ? 0 : Number(dayRun.zone);
       if (!dayRun.utc && zone > 12 && zone <= 14) {
         // The library's clock zones end at 12 h east: the same instants in universal time,

@@ -26,6 +26,8 @@
     const r = { year: new Float32Array(n), month: new Float32Array(n), day: new Float32Array(n),
       hour: new Float32Array(n) };
     const localMonth = new Uint8Array(n);
+    // The local date of each record, for its typical atmosphere.
+    const local = { year, month: new Float32Array(n), day: new Float32Array(n) };
     const shift = Math.round(zone * 60); // [min]
     // The UT date of day `d` of the year.
     const utDate = (d) => {
@@ -42,10 +44,11 @@
         const [uy, um, ud] = dates[day + 1];
         r.year[k] = uy, r.month[k] = um, r.day[k] = ud;
         r.hour[k] = (60 * minute) / 3600; // the clock time in hours, as a time 'HH:MM' gives it
+        local.month[k] = dates[1][1], local.day[k] = dates[1][2];
         localMonth[k++] = month;
       }
     }
-    return { records: r, localMonth, count: n };
+    return { records: r, localMonth, local, count: n };
   }
 
   // The year `year` of the run (the page's run: site, atmosphere, plane) with the record
@@ -57,10 +60,21 @@
     const ndays = isLeap(year) ? 366 : 365;
     const allDays = Array.from({ length: ndays }, (_, d) => d);
     const utcRun = Object.assign({}, run, { sun: "date", utc: true, zone: 0 });
+    delete utcRun.typical;
+    if (run.typical && run.typical.includes("aod")) utcRun.turbidity = "aod550";
+    // The record fields of a grid: the typical atmosphere of each record's local date, where
+    // the run takes it, over the fields given.
+    const fieldsOf = (grid) => {
+      if (!(run.typical && run.typical.length)) return fields;
+      const filled = calc.withTypical(run, grid.local, grid.count);
+      const out = Object.assign({}, fields);
+      for (const name of ["uo", "w", "aod", "alfa1", "alfa2", "p", "rog"]) if (name in filled) out[name] = filled[name];
+      return out;
+    };
     const names = run.plane ? ["Glo", "DNI", "Dif", "poa_global"] : ["Glo", "DNI", "Dif"];
 
     const grid = records(year, allDays, Array.from({ length: 1440 / STEP }, (_, i) => STEP * i + STEP / 2), zone);
-    const out = calc.evaluate(utcRun, Object.assign({}, fields, grid.records), grid.count);
+    const out = calc.evaluate(utcRun, Object.assign({}, fieldsOf(grid), grid.records), grid.count);
     const monthly = {}, annual = {};
     for (const name of names) {
       const sums = new Float64Array(12);
@@ -75,16 +89,20 @@
     const sweepDays = allDays.filter((d) => d % SWEEP_DAYS === 0);
     let sweep = records(year, sweepDays, Array.from({ length: 24 }, (_, h) => 60 * h + 30), zone);
     // Only the records with the sun up matter to a plane: the others are left out of the sweep.
-    const up = calc.evaluate(utcRun, Object.assign({}, fields, sweep.records), sweep.count);
+    const sweepFields = Object.assign({}, fieldsOf(sweep), sweep.records);
+    const up = calc.evaluate(utcRun, sweepFields, sweep.count);
     const keep = [];
     for (let i = 0; i < sweep.count; i++) if (up.status[i] !== Clearsky.SUN_BELOW_HORIZON) keep.push(i);
     const day = {};
-    for (const k of Object.keys(sweep.records)) day[k] = Float32Array.from(keep, (i) => sweep.records[k][i]);
+    for (const k of Object.keys(sweepFields)) {
+      const v = sweepFields[k];
+      day[k] = typeof v === "number" ? v : Float32Array.from(keep, (i) => v[i]);
+    }
     const totals = {}, best = {};
     for (const [model] of MODELS) {
       totals[model] = TILTS.map((tilt) => {
         const r = calc.evaluate(Object.assign({}, utcRun, { plane: { tilt, azimuth }, transposition: model }),
-          Object.assign({}, fields, day), keep.length);
+          day, keep.length);
         let s = 0;
         for (let i = 0; i < keep.length; i++) if (r.status[i] === Clearsky.OK) s += r.poa_global[i];
         return (s * SWEEP_DAYS) / 1000;
