@@ -490,6 +490,14 @@ class Page(unittest.TestCase):
         self.open(self.driver.current_url)
         self.assertEqual((self.value("zone"), self.driver.find_element(By.ID, "zoneoverride").is_selected()),
                          ("14", True))
+        # The year on Auckland's summer clock (+13): every month computed, summer in December.
+        self.open(self.url + "#latitude=-36.85&longitude=174.76&date=2026-12-21&view=year")
+        self.assertEqual(self.messages(), "")
+        self.assertIn("UTC+13:00 all year", self.text("yearstep"))
+        ghi = [float(c.text) for c in self.driver.find_elements(
+            By.CSS_SELECTOR, "#monthly tbody td[data-quantity='Glo']")]
+        self.assertEqual(len(ghi), 12)
+        self.assertGreater(ghi[11], 2 * ghi[5])
 
     def test_the_first_view_is_the_first_example_on_its_own_clock(self):
         self.open()
