@@ -612,6 +612,13 @@ class Page(unittest.TestCase):
         self.assertIn("Pressure 84000 hPa lies above 1100: the model takes 1013.25 hPa (is it in Pa?",
                       self.messages())
         self.type("p", "")
+        # The pressure's placeholder fits its field.
+        text, room = self.driver.execute_script(
+            "const e = document.getElementById('p'), s = getComputedStyle(e);"
+            "const g = document.createElement('canvas').getContext('2d'); g.font = s.font;"
+            "return [g.measureText(e.placeholder).width,"
+            "  e.clientWidth - parseFloat(s.paddingLeft) - parseFloat(s.paddingRight)];")
+        self.assertLessEqual(text, room)
         # An elevation with an exponent is the number it writes.
         totals = self.totals()
         self.type("elevation", "1.655e3")
