@@ -141,7 +141,7 @@
         errors.push(`Time zone ${text("zone")} h is not a whole number of quarter hours.`);
         invalid.push("zone");
       }
-    } else if (latitude !== null && longitude !== null && m) {
+    } else if (latitude !== null && longitude !== null && m && Math.abs(latitude) <= 90 && Math.abs(longitude) <= 180) {
       const z = siteZone(latitude, longitude, text("date"));
       if (z) zone = z.offset;
       else errors.push("The time zone of this site is not known: give another offset."), invalid.push("zone");

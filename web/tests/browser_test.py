@@ -510,6 +510,9 @@ class Page(unittest.TestCase):
         self.assertRegex(self.text("typical"), r"^Ozone 0\.\d{3} atm-cm, precipitable water \d+\.\d\d cm, "
                          r"AOD at 550 nm 0\.\d{3} .*pressure 10\d\d\.\d hPa, albedo 0\.\d\d\.$")
         self.assertEqual(self.messages(), "")
+        # A site off the Earth has no zone, and only its own message says so.
+        self.type("latitude", "95")
+        self.assertEqual(self.messages(), "Latitude 95° lies outside -90 to 90°.")
 
     def test_the_year_equals_the_table_program(self):
         self.open(self.url + YEAR_LINK)
