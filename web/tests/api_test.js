@@ -277,6 +277,11 @@ test("a clock more than 12 h east is evaluated on universal time", async () => {
   const sun = calc.sunTimes(run, { year: 2026, month: 12, day: 21 });
   assert.ok(sun.sunrise > 5 * 60 + 45 && sun.sunrise < 6 * 60 + 10, `sunrise ${sun.sunrise}`);
   assert.ok(sun.sunset > 20 * 60 + 30 && sun.sunset < 20 * 60 + 50, `sunset ${sun.sunset}`);
+  // Kiritimati (+14, 157.4 deg W): the sun's times of the local day, near 06:25, 12:32 and 18:38.
+  const k = calc.sunTimes({ latitude: 1.87, longitude: -157.4, zone: 14 }, { year: 2026, month: 6, day: 21 });
+  assert.ok(k.sunrise > 6 * 60 + 10 && k.sunrise < 6 * 60 + 40, `Kiritimati sunrise ${k.sunrise}`);
+  assert.ok(k.noon > 12 * 60 + 20 && k.noon < 12 * 60 + 45, `Kiritimati noon ${k.noon}`);
+  assert.ok(k.sunset > 18 * 60 + 25 && k.sunset < 18 * 60 + 55, `Kiritimati sunset ${k.sunset}`);
   // Daylight in the records matches those times.
   const first = out.minute[out.status.findIndex((s) => s === Clearsky.OK)];
   assert.ok(first >= sun.sunrise && first - sun.sunrise < 30, `first modelled minute ${first}`);
