@@ -14,11 +14,25 @@ packages=(g++ cmake make libgtest-dev libbenchmark-dev libcsv-dev libcli11-dev l
   emscripten chromium chromium-driver python3-selenium "$@")
 # node runs emscripten and the page's tests; any node on PATH will do.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
+# npm installs the page's packages from web/package-lock.json.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 need=()
 for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
+
+# The page's npm packages (the map and the time zones), exactly as web/package-lock.json pins
+# them, when they are missing or older than the lock file.
+npm_packages() {
+  local web="$(dirname "$0")/../web"
+  command -v npm >/dev/null 2>&1 || { echo "npm is missing: the page's packages are not installed" >&2; return 1; }
+  if [ ! -f "$web/node_modules/.package-lock.json" ] ||
+     [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "installing the page's npm packages (npm ci in web/)" >&2
+    (cd "$web" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+  fi
+}
+[ ${#need[@]} -eq 0 ] && { npm_packages; exit 0; }
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
@@ -32,3 +46,4 @@ echo "installing: ${need[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq "${need[@]}" </dev/null
+npm_packages

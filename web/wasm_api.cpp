@@ -6,7 +6,10 @@
 
 #include <clearsky/clearsky.hpp>
 
+#include "atmosphere/typical.h"
+
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,9 @@ const ResultColumn *result_columns() {
 
 // The reasons of the last call's rejected records and invalid planes, by record.
 std::vector<std::string> last_reasons;
+// The last call's replaced inputs (`Inputs::bits`) and negative flags, by record.
+std::vector<std::uint32_t> last_replaced;
+std::vector<int> last_negative;
 
 clearsky::Run make_run(const float *v) {
     clearsky::Run run;
@@ -183,11 +189,15 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
     clearsky::evaluate(run, in.data(), n, out.data(), 1);
 
     last_reasons.assign(n, std::string());
+    last_replaced.assign(n, 0);
+    last_negative.assign(n, 0);
     const ResultColumn *columns = result_columns();
     for (std::size_t i = 0; i < n; ++i) {
         for (int k = 0; k < kResultColumns; ++k)
             results[static_cast<std::size_t>(k) * n + i] = out[i].*columns[k].member;
         status[i] = static_cast<int>(out[i].status);
+        last_replaced[i] = out[i].replaced.bits;
+        last_negative[i] = out[i].negative ? 1 : 0;
         if (out[i].status == clearsky::Status::rejected ||
             out[i].status == clearsky::Status::invalid_plane)
             last_reasons[i] = out[i].reasons;
@@ -198,6 +208,47 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
 const char *cs_reasons(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= last_reasons.size()) return "";
     return last_reasons[static_cast<std::size_t>(i)].c_str();
+}
+
+} // extern "C"
+
+// ---- The replaced-input and negative flags, and the typical atmosphere ----------------------
+
+extern "C" {
+
+// The names of the inputs that a rule may replace, by bit of `cs_replaced`.
+int cs_inputs() {
+    return static_cast<int>(clearsky::input_count);
+}
+const char *cs_input(int k) {
+    return k >= 0 && k < cs_inputs() ? clearsky::input_names()[k] : nullptr;
+}
+
+// Record `i` of the last evaluation: the bits of the inputs that a rule replaced, and whether
+// a value came out below 0.
+unsigned cs_replaced(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < last_replaced.size()
+               ? last_replaced[static_cast<std::size_t>(i)]
+               : 0u;
+}
+int cs_negative(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < last_negative.size()
+               ? last_negative[static_cast<std::size_t>(i)]
+               : 0;
+}
+
+// The typical atmosphere at the site (latitude, longitude [deg], altitude [m]) on a date:
+// `out` = uo [atm-cm], w [cm], aod550, alpha, p [hPa], rog.
+void cs_typical_atmosphere(double latitude, double longitude, double altitude_m, int year,
+                           int month, int day, float out[6]) {
+    const clearsky::detail::TypicalAtmosphere a = clearsky::detail::typical_atmosphere(
+        latitude, longitude, altitude_m / 1000, year, month, day);
+    out[0] = a.uo;
+    out[1] = a.w;
+    out[2] = a.aod550;
+    out[3] = a.alpha;
+    out[4] = a.p;
+    out[5] = a.rog;
 }
 
 } // extern "C"

@@ -75,5 +75,46 @@
     return points;
   }
 
-  root.ClearskyPlot = { draw };
+  // The properties that the page's style sheet gives the drawings, written into each element
+  // of a copy so that the SVG file looks the same outside the page.
+  const STYLED = ["fill", "stroke", "stroke-width", "stroke-dasharray", "font-size", "font-family", "font-weight",
+    "opacity", "visibility"];
+
+  // The drawing in `svg` as a standalone SVG file's text, at its own size (the viewBox).
+  function svgText(svg) {
+    const copy = svg.cloneNode(true);
+    const from = [svg, ...svg.querySelectorAll("*")], to = [copy, ...copy.querySelectorAll("*")];
+    from.forEach((e, k) => {
+      const cs = getComputedStyle(e);
+      to[k].setAttribute("style", STYLED.map((p) => `${p}:${cs.getPropertyValue(p)}`).join(";"));
+    });
+    const [, , w, h] = svg.getAttribute("viewBox").split(" ").map(Number);
+    copy.setAttribute("xmlns", NS);
+    copy.setAttribute("width", w);
+    copy.setAttribute("height", h);
+    copy.removeAttribute("class");
+    return '<?xml version="1.0" encoding="UTF-8"?>\n' + new XMLSerializer().serializeToString(copy) + "\n";
+  }
+
+  // The drawing as a PNG image `scale` times the viewBox's size, on white: a Promise of a Blob.
+  function pngBlob(svg, scale) {
+    scale = scale || 2;
+    const [, , w, h] = svg.getAttribute("viewBox").split(" ").map(Number);
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => {
+        const canvas = document.createElement("canvas");
+        canvas.width = w * scale, canvas.height = h * scale;
+        const g = canvas.getContext("2d");
+        g.fillStyle = "#fff";
+        g.fillRect(0, 0, canvas.width, canvas.height);
+        g.drawImage(img, 0, 0, canvas.width, canvas.height);
+        canvas.toBlob((b) => (b ? resolve(b) : reject(new Error("no PNG"))), "image/png");
+      };
+      img.onerror = () => reject(new Error("the drawing could not be rendered"));
+      img.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svgText(svg));
+    });
+  }
+
+  root.ClearskyPlot = { draw, svgText, pngBlob };
 })(typeof window !== "undefined" ? window : globalThis);

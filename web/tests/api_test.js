@@ -51,7 +51,7 @@ test("the interface gives the table program's values", async (t) => {
   await t.test("zenith angles given, every status", () => {
     const z = ["0", "30", "60", "89.9", "90.5", "-1", "nan", "45", "45"];
     const beta = ["0.1", "0.1", "0.2", "0.05", "0.1", "0.1", "0.1", "-0.1", "1.5"];
-    const out = calc.evaluate({ latitude: 10, elevation: 0.5 },
+    const out = calc.evaluate({ latitude: 10, altitude: 500 },
       { z: z.map((v) => (v === "nan" ? NaN : Day.parseFloat32(v))), beta: beta.map(Day.parseFloat32), w: 1.5, uo: 0.32 });
     const csv = "z,beta\n" + z.map((v, i) => v + "," + beta[i]).join("\n") + "\n";
     const rows = batch(["--latitude", "10", "--elevation", "0.5", "--set", "w=1.5", "--set", "uo=0.32"], csv);
@@ -66,7 +66,7 @@ test("the interface gives the table program's values", async (t) => {
       [2026, 3, 20, 12, null, "2026-03-20T12:00"]];
     const aod = ["0.2", "-0.1", "0.05", "0.3"], temp = ["25", "10", "80", "-5"];
     const col = (k) => times.map((r) => r[k]);
-    const out = calc.evaluate({ latitude: -23.5, longitude: 46.6, elevation: 0.76, zone: -3, sun: "date",
+    const out = calc.evaluate({ latitude: -23.5, longitude: 46.6, altitude: 760, zone: -3, sun: "date",
       water: "temperature_humidity", turbidity: "aod500" },
     { year: col(0), month: col(1), day: col(2), hour: col(3), offset: col(4).map((o) => (o === null ? NaN : o)),
       aod: aod.map(Day.parseFloat32), t: temp.map(Day.parseFloat32), rh: 60 });
@@ -101,7 +101,7 @@ test("the interface gives the table program's values", async (t) => {
     const hours = ["07:10", "12:00", "18:40", "23:00", "12:00"], beta = ["0.1", "0.05", "0.2", "0.1", "-0.1"];
     const hour = hours.map((h) => Number(h.slice(0, 2)) + Number(h.slice(3)) / 60);
     for (const sky of ["isotropic", "haydavies", "perez"]) {
-      const run = { latitude: 36.84, longitude: -2.46, elevation: 0.02, zone: 2, sun: "date",
+      const run = { latitude: 36.84, longitude: -2.46, altitude: 20, zone: 2, sun: "date",
         plane: { tilt: f(40.5), azimuth: 120 }, transposition: sky };
       const out = calc.evaluate(run, { year: 2026, month: 6, day: 21, hour: Float32Array.from(hour),
         beta: beta.map(Day.parseFloat32), w: 1.5, rog: 0.3 });
@@ -167,20 +167,20 @@ test("the interface gives the table program's values", async (t) => {
 
 test("sunrise, solar noon and sunset are the native library's", async () => {
   const calc = await Clearsky.load();
-  const cases = [ // latitude, longitude, elevation [km], zone, date, the sun's state
-    [36.84, -2.46, 0.02, 2, [2026, 6, 21], "rises and sets"],
-    [-33.87, 151.21, 0.04, 11, [2026, 1, 5], "rises and sets"],
-    [69.65, 18.96, 0.01, 2, [2026, 6, 21], "up all day"],
-    [69.65, 18.96, 0.01, 1, [2026, 12, 21], "down all day"],
-    [69.65, 18.96, 0.01, 2, [2026, 5, 18], "rises and sets"], // the polar day begins: no sunset
-    [69.65, 18.96, 0.01, 2, [2026, 7, 25], "rises and sets"], // it ends: no sunrise, a sunset after 24 h
-    [69.65, 18.96, 0.01, -10, [2026, 5, 16], "rises and sets"], // a sunrise before 0 h
+  const cases = [ // latitude, longitude, altitude [m], zone, date, the sun's state
+    [36.84, -2.46, 20, 2, [2026, 6, 21], "rises and sets"],
+    [-33.87, 151.21, 40, 11, [2026, 1, 5], "rises and sets"],
+    [69.65, 18.96, 10, 2, [2026, 6, 21], "up all day"],
+    [69.65, 18.96, 10, 1, [2026, 12, 21], "down all day"],
+    [69.65, 18.96, 10, 2, [2026, 5, 18], "rises and sets"], // the polar day begins: no sunset
+    [69.65, 18.96, 10, 2, [2026, 7, 25], "rises and sets"], // it ends: no sunrise, a sunset after 24 h
+    [69.65, 18.96, 10, -10, [2026, 5, 16], "rises and sets"], // a sunrise before 0 h
   ];
-  for (const [latitude, longitude, elevation, zone, [year, month, day], state] of cases) {
+  for (const [latitude, longitude, altitude, zone, [year, month, day], state] of cases) {
     const label = `${latitude} ${longitude} ${year}-${month}-${day}`;
-    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, elevation, zone,
+    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, `${altitude}e-3`, zone,
       year, month, day].map(String)).toString().trim().split(" ");
-    const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), elevation: f(elevation), zone },
+    const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), altitude, zone },
       { year, month, day });
     assert.equal(times.state, state, label);
     assert.equal(times.state, ["rises and sets", "up all day", "down all day"][Number(native[0])], label);
@@ -244,4 +244,63 @@ test("daily totals count each modelled record for its step", () => {
   // 500 W/m2 for two 15-minute steps and 1000 W/m2 for one: 0.5 kWh/m2.
   const day = fixture([false, true, true, true, false], 15, [0, 500, 1000, 500, 0]);
   assert.deepEqual(Day.totals(day, ["Glo"]), { Glo: 0.5 });
+});
+
+test("the replaced-input and negative flags are the table program's", async () => {
+  const calc = await Clearsky.load();
+  const z = [30, 30, 88], uo = ["0.9", "0.3", "0.3"], p = ["50", "0", "0"], beta = ["0.1", "0.1", "1.5"];
+  const out = calc.evaluate({}, { z, uo: uo.map(Day.parseFloat32), p: p.map(Day.parseFloat32),
+    beta: beta.map(Day.parseFloat32), w: 1 });
+  const csv = "z,uo,p,beta\n" + z.map((v, i) => [v, uo[i], p[i], beta[i]].join(",")).join("\n") + "\n";
+  const rows = batch(["--replaced", "--set", "w=1"], csv);
+  rows.forEach((row, i) => assert.equal(out.replaced[i].join(" "), row.replaced, `row ${i}`));
+  // A low sun in turbid air: the model's diffuse below 0.
+  assert.deepEqual([...out.negative], [0, 0, 1]);
+  assert.ok(out.Dif[2] < 0);
+});
+
+test("a clock more than 12 h east is evaluated on universal time", async () => {
+  const calc = await Clearsky.load();
+  // Auckland in December, New Zealand summer time (+13).
+  const run = { latitude: -36.85, longitude: 174.76, altitude: 20, zone: 13, turbidity: "aod550" };
+  const out = calc.day(run, { year: 2026, month: 12, day: 21, stepMinutes: 30, aod: f(0.08), w: f(1.5) });
+  // The same instants in universal time: the day begins at 11:00 UT the day before.
+  const times = Array.from(out.minute, (m) => {
+    const t = new Date(Date.UTC(2026, 11, 21) + (m - 780) * 60000);
+    return t.toISOString().slice(0, 16) + "Z";
+  });
+  assert.equal(times[0], "2026-12-20T11:00Z");
+  const rows = batch(["--latitude", "-36.85", "--longitude", "174.76", "--elevation", "20e-3", "--set",
+    "aod550=0.08", "--set", "w=1.5"], "time\n" + times.join("\n") + "\n");
+  assertSameAsBatch(calc, out, rows);
+  // Sunrise near 06:00 and sunset near 20:40 of the local clock, as the almanacs give them.
+  const sun = calc.sunTimes(run, { year: 2026, month: 12, day: 21 });
+  assert.ok(sun.sunrise > 5 * 60 + 45 && sun.sunrise < 6 * 60 + 10, `sunrise ${sun.sunrise}`);
+  assert.ok(sun.sunset > 20 * 60 + 30 && sun.sunset < 20 * 60 + 50, `sunset ${sun.sunset}`);
+  // Kiritimati (+14, 157.4 deg W): the sun's times of the local day, near 06:25, 12:32 and 18:38.
+  const k = calc.sunTimes({ latitude: 1.87, longitude: -157.4, zone: 14 }, { year: 2026, month: 6, day: 21 });
+  assert.ok(k.sunrise > 6 * 60 + 10 && k.sunrise < 6 * 60 + 40, `Kiritimati sunrise ${k.sunrise}`);
+  assert.ok(k.noon > 12 * 60 + 20 && k.noon < 12 * 60 + 45, `Kiritimati noon ${k.noon}`);
+  assert.ok(k.sunset > 18 * 60 + 25 && k.sunset < 18 * 60 + 55, `Kiritimati sunset ${k.sunset}`);
+  // Daylight in the records matches those times.
+  const first = out.minute[out.status.findIndex((s) => s === Clearsky.OK)];
+  assert.ok(first >= sun.sunrise && first - sun.sunrise < 30, `first modelled minute ${first}`);
+});
+
+test("the typical atmosphere fills the run's typical fields, by the altitude in metres", async () => {
+  const calc = await Clearsky.load();
+  const site = { latitude: 40.015, longitude: -105.27, altitude: 1655 };
+  const date = { year: 2026, month: 7, day: 1 };
+  const a = calc.typicalAtmosphere(site, date);
+  const sea = calc.typicalAtmosphere(Object.assign({}, site, { altitude: 0 }), date);
+  // The standard atmosphere's pressure: 1013.25 hPa at sea level, about 830 hPa at 1,655 m.
+  assert.ok(Math.abs(sea.p - 1013.25) < 0.01 && a.p > 800 && a.p < 860, `p ${sea.p} ${a.p}`);
+  const run = Object.assign({ zone: -6, sun: "date" }, site);
+  const records = { year: 2026, month: 7, day: 1, hour: [6, 9, 12, 15, 18] };
+  const typical = calc.evaluate(Object.assign({ typical: ["uo", "w", "aod", "alfa", "p", "rog"] }, run), records);
+  const given = calc.evaluate(Object.assign({ turbidity: "aod550" }, run), Object.assign({ uo: a.uo, w: a.w,
+    aod: a.aod550, alfa1: a.alpha, alfa2: a.alpha, p: a.p, rog: a.rog }, records));
+  for (const name of ["DNI", "Dif", "Glo"]) assert.deepEqual([...typical[name]], [...given[name]], name);
+  assert.equal(typical.status[2], Clearsky.OK);
+  assert.throws(() => calc.evaluate({ elevation: 1.6 }, { z: 30 }), /altitude, in metres/);
 });
