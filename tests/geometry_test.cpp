@@ -273,8 +273,9 @@ TEST(SunTimes, WorkedCaseAndPolarDays) {
     EXPECT_EQ(t.daylight, clearsky::Daylight::rise_and_set);
     EXPECT_NEAR(t.noon, 11 + 46 / 60.0 + 4 / 3600.0, 1 / 60.0);
     EXPECT_NEAR(t.sunrise, 6 + 12 / 60.0 + 43 / 3600.0, 1 / 60.0);
-    EXPECT_GT(t.sunset, 17.25);
-    EXPECT_LT(t.sunset, 17.4);
+    // The paper gives no sunset: 17:18:52 by the precise sun of
+    // tests/reference/precise_sun_reference.py.
+    EXPECT_NEAR(t.sunset, 17 + 18 / 60.0 + 52 / 3600.0, 1 / 60.0);
     // A high site sees less refraction: its sun rises later and sets earlier.
     clearsky::Site high = golden;
     high.elevation = 3;

@@ -10,14 +10,11 @@
 // ----------
 // Meeus, J. (1998). Astronomical Algorithms, 2nd ed. Willmann-Bell, Richmond. Ch. 7 (the
 // Julian day), ch. 12 (sidereal time, eq. 12.4), ch. 22 (the obliquity, eq. 22.2) and ch. 25
-// (the sun's apparent place at lower accuracy, eqs. 25.2-25.8), the formulas of the NOAA
-// solar calculator.
-// Meeus, J. (1998), ch. 15 (rising and setting): the sun's centre at rising and setting lies
-// 50' below the horizon, 34' of mean refraction at the horizon and 16' of semi-diameter.
-// The 34' is the refraction at the horizon of Radau's tables adopted by the Astronomical
-// Almanac (Explanatory Supplement to the Astronomical Almanac, P. K. Seidelmann ed., 1992,
-// University Science Books, Mill Valley, sect. 9.331, p. 484); the 16' is the sun's mean
-// semi-diameter, 959.63" at 1 AU (Astronomical Almanac, section K).
+// (the sun's apparent place at lower accuracy), the formulas of the NOAA solar calculator.
+// Meeus, J. (1998), ch. 15 (rising, transit and setting): the sun's centre at rising and
+// setting lies 50' below the horizon, 34' of refraction at the horizon and 16' of
+// semi-diameter, the convention of the sunrise and sunset tables of The Astronomical Almanac
+// (U.S. Naval Observatory and H.M. Nautical Almanac Office), section A.
 
 namespace clearsky::detail {
 

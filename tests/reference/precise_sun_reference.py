@@ -221,31 +221,58 @@ def check():
     return 1 if bad else 0
 
 
-# The sites and dates of the test's table: latitude, longitude, zone, (year, month, day).
+# The sites and dates of the test's table: latitude, longitude, the clock's zone [h east of
+# UT], whether the site keeps universal time whatever its zone, and the dates.
 TABLE_SITES = [
-    (0.0, 0.0, 0), (-33.9, 18.4, 2), (20.0, -100.0, -6), (39.742476, -105.1786, -7),
-    (50.0, 14.4, 1), (-55.0, -68.3, -3), (60.2, 24.9, 2), (64.8, -147.7, -9),
-    (66.0, 25.0, 2), (-66.0, 110.0, 8), (68.0, 15.0, 1), (70.0, 25.0, 2),
-    (74.0, -95.0, -6), (78.2, 15.6, 1), (-80.0, 160.0, 12),
+    (0.0, 0.0, 0, False), (-33.9, 18.4, 2, False), (20.0, -100.0, -6, False),
+    (39.742476, -105.1786, -7, False), (50.0, 14.4, 1, False), (-55.0, -68.3, -3, False),
+    (60.2, 24.9, 2, False), (64.8, -147.7, -9, False), (66.0, 25.0, 2, False),
+    (-66.0, 110.0, 8, False), (68.0, 15.0, 1, False), (70.0, 25.0, 2, False),
+    (74.0, -95.0, -6, False), (78.2, 15.6, 1, False), (-80.0, 160.0, 12, False),
+    (35.7, 139.7, 9, True),
 ]
 TABLE_DATES = [(2024, 1, 15), (2024, 3, 20), (2024, 5, 1), (2024, 6, 21), (2024, 8, 10),
                (2024, 9, 23), (2024, 11, 1), (2024, 12, 21), (1990, 2, 14), (2040, 10, 5)]
+# Days beyond the polar circles where the times move fast with the sun's declination, near
+# the edge of polar day or night (latitude, longitude, zone, date).
+FAST_DAYS = [
+    (71.0, 46.0, 3, (2023, 8, 1)), (67.0, 48.0, 3, (2023, 6, 2)), (80.0, -50.0, -3, (2021, 8, 29)),
+    (70.0, -62.0, -4, (2022, 11, 25)), (74.0, -112.0, -7, (2021, 5, 1)),
+    (68.0, -69.0, -5, (2021, 5, 25)),
+]
+# Days near the equinoxes at 89.5 deg, where the sun skims the horizon: whether it rises and
+# sets, stays up or stays down (latitude, longitude, date).
+POLAR_DAYS = [
+    (89.5, 120.0, (2021, 9, 23)), (89.5, 120.0, (2021, 9, 26)), (-89.5, -120.0, (2021, 3, 23)),
+    (-89.5, 120.0, (2023, 3, 21)), (89.5, 0.0, (2024, 3, 15)), (89.5, 0.0, (2024, 3, 18)),
+    (89.5, 0.0, (2024, 3, 21)), (-89.5, 0.0, (2024, 9, 17)), (-89.5, 0.0, (2024, 9, 23)),
+]
+
+
+def _row(lat, lon, zone, utc, date):
+    y, m, d = date
+    noon, rise, set_, what = sun_times(y, m, d, lat, lon, 0 if utc else zone)
+    kind = {"ok": "rise_and_set", "polar day": "polar_day", "polar night": "polar_night"}[what]
+
+    def h(x):
+        return "-1" if math.isnan(x) else f"{x:.5f}"
+
+    return (f"    {{{lat}, {lon}, {zone}, {'true' if utc else 'false'}, {y}, {m}, {d}, "
+            f"D::{kind}, {noon:.5f}, {h(rise)}, {h(set_)}}},")
 
 
 def table():
-    """The rows of the test's table: site, date, and the reference's noon, sunrise and sunset
-    [h] (-1 for a time that does not happen), or the polar day or night."""
-    for lat, lon, zone, in TABLE_SITES:
-        for y, m, d in TABLE_DATES:
-            noon, rise, set_, what = sun_times(y, m, d, lat, lon, zone)
-            kind = {"ok": "rise_and_set", "polar day": "polar_day",
-                    "polar night": "polar_night"}[what]
-
-            def h(x):
-                return "-1" if math.isnan(x) else f"{x:.5f}"
-
-            print(f"    {{{lat}, {lon}, {zone}, {y}, {m}, {d}, D::{kind}, {noon:.5f}, {h(rise)}, "
-                  f"{h(set_)}}},")
+    """The rows of the test's tables: site, date, and the reference's daylight, noon, sunrise
+    and sunset [h] (-1 for a time that does not happen)."""
+    print("// Sites and dates")
+    for lat, lon, zone, utc in TABLE_SITES:
+        for date in TABLE_DATES:
+            print(_row(lat, lon, zone, utc, date))
+    for lat, lon, zone, date in FAST_DAYS:
+        print(_row(lat, lon, zone, False, date))
+    print("// Days at 89.5 deg")
+    for lat, lon, date in POLAR_DAYS:
+        print(_row(lat, lon, 0, False, date))
 
 
 def main(argv):
