@@ -88,10 +88,13 @@ double above(const Day &d, double hours, double h0) {
 }
 
 // The instant between `lo` and `hi` [h] where the elevation above h0 changes its sign (it
-// has opposite signs there), to well below a second.
+// has opposite signs there), to 3 ms for half a day. The halving stops well before the last
+// bits of the elevation decide a sign, where one library's sine may differ from another's
+// (the page's WebAssembly build against the native library): every instant tried is then
+// the same exact binary fraction, and so is the result.
 double crossing(const Day &d, double lo, double hi, double h0) {
     const bool rising = above(d, lo, h0) < 0;
-    for (int k = 0; k < 40; ++k) {
+    for (int k = 0; k < 24; ++k) {
         const double mid = (lo + hi) / 2;
         if ((above(d, mid, h0) < 0) == rising) {
             lo = mid;
@@ -116,6 +119,9 @@ SunEvents sun_events(int year, int month, int day, double latit, double longit, 
     double noon = 12 + zone - std::remainder(longit, 360.0) / 15;
     for (int k = 0; k < 8; ++k)
         noon -= sun_at(d, noon).hour_angle / 15;
+    // Held to 2^-20 h (3.4 ms), whose last bits no longer depend on those of the library's
+    // functions, so that the rise and set searches start from the same instants everywhere.
+    noon = std::round(noon * 1048576) / 1048576;
     e.noon = noon;
 
     // The horizon: refraction at the station pressure estimate of the elevation and latitude.
