@@ -409,6 +409,48 @@ TEST(BatchLimits, AFileThatCannotBeReplacedIsWrittenInPlace) {
     remove_tree(d);
 }
 
+// Another user's file that anyone may write, in a sticky directory (as /tmp is): the rename
+// over it is refused (EPERM), and the table goes into the file, which keeps its owner. Run as
+// the user nobody, which needs the test to be root.
+TEST(BatchLimits, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
+    const std::string d = make_temp_dir();
+    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    write_file(d + "/in.csv", table(10));
+    ASSERT_EQ(chmod((d + "/in.csv").c_str(), 0644), 0);
+    Launch plain;
+    plain.input_path = d + "/in.csv";
+    const std::string expected = run_launch(plain, d).out;
+    const std::string shared = d + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_file(shared + "/out.csv", "old\n");
+    ASSERT_EQ(chmod((shared + "/out.csv").c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((shared + "/out.csv").c_str(), &before), 0);
+    ProgramRun r = run_program("/bin/sh",
+                               {"-c",
+                                "command -v setpriv >/dev/null || exit 77; exec setpriv "
+                                "--reuid=65534 --regid=65534 --clear-groups \"$0\" -o "
+                                "shared/out.csv in.csv",
+                                CLEARSKY_BATCH_BIN},
+                               "", d);
+    r.dir.clear();
+    if (r.status == 77) {
+        remove_tree(d);
+        GTEST_SKIP() << "no setpriv here";
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(shared + "/out.csv"), expected);
+    struct stat after {};
+    ASSERT_EQ(stat((shared + "/out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"out.csv"}));
+    remove_tree(d);
+}
+
 // An output file that its user may not write is refused, before anything is read, and stays.
 TEST(BatchLimits, OutputFileWithoutWritePermissionIsRefused) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
