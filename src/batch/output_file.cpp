@@ -66,7 +66,7 @@ std::string directory_of(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The number in `text` when it is a whole decimal number below 2^20, else -1.
+// The number in `text` when it is a whole decimal number of one to seven digits, else -1.
 int small_number(const std::string &text) {
     if (text.empty() || text.size() > 7) return -1;
     int n = 0;
