@@ -3,18 +3,17 @@
 #include "site/site.h"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 // References
 // ----------
-// Meeus, J. (1998). Astronomical Algorithms, 2nd ed. Willmann-Bell, Richmond. Ch. 7 (the
-// Julian day), ch. 12 (sidereal time, eq. 12.4), ch. 22 (the obliquity, eq. 22.2) and ch. 25
-// (the sun's apparent place at lower accuracy), the formulas of the NOAA solar calculator.
-// Meeus, J. (1998), ch. 15 (rising, transit and setting): the sun's centre at rising and
-// setting lies 50' below the horizon, 34' of refraction at the horizon and 16' of
-// semi-diameter, the convention of the sunrise and sunset tables of The Astronomical Almanac
-// (U.S. Naval Observatory and H.M. Nautical Almanac Office), section A.
+// Meeus, J. (1998). Astronomical Algorithms, 2nd ed. Willmann-Bell, Richmond. Ch. 12 (sidereal
+// time, eq. 12.4), ch. 22 (the obliquity, eq. 22.2) and ch. 25 (the sun's apparent place at lower
+// accuracy), the formulas of the NOAA solar calculator. Meeus, J. (1998), ch. 15 (rising, transit
+// and setting): the sun's centre at rising and setting lies 50' below the horizon, 34' of
+// refraction at the horizon and 16' of semi-diameter, the convention of the sunrise and sunset
+// tables of The Astronomical Almanac (U.S. Naval Observatory and H.M. Nautical Almanac Office),
+// section A.
 
 namespace clearsky::detail {
 
@@ -25,19 +24,6 @@ constexpr double deg = pi / 180;
 
 // The tolerance of the latitude test that a run starts with (ModelState::epsiln) [deg].
 constexpr float kLatitudeTolerance = 0.001f;
-
-// The Julian day of 0 h UT of a date of the Gregorian calendar; a day or month past the end
-// runs on into the next (Meeus ch. 7).
-double julian_day(int year, int month, int day) {
-    if (month <= 2) {
-        year -= 1;
-        month += 12;
-    }
-    const std::int64_t a = year >= 0 ? year / 100 : -((-year + 99) / 100);
-    const std::int64_t b = 2 - a + (a >= 0 ? a / 4 : -((-a + 3) / 4));
-    return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b -
-           1524.5;
-}
 
 struct Day {
     double jd0;           // Julian day of the date's 0 h on the clock [d]
@@ -110,7 +96,13 @@ double crossing(const Day &d, double lo, double hi, double h0) {
 SunEvents sun_events(int year, int month, int day, double latit, double longit, double altit,
                      double zone) {
     SunEvents e;
-    const Day d{julian_day(year, month, day) - zone / 24, latit, longit};
+    // The date's 0 h on the clock: its day number (the Julian day at noon UT, the calendar
+    // read as the records read it) less half a day and the zone.
+    const double jd0 =
+        static_cast<double>(day_number(static_cast<float>(year), static_cast<float>(month),
+                                       static_cast<float>(day))) -
+        0.5;
+    const Day d{jd0 - zone / 24, latit, longit};
 
     // Transit: the hour angle falls to 0 near the mean solar noon of the longitude, at 15 deg
     // per hour; Newton's steps reach it within a few. The sun's position is the same for a
