@@ -35,20 +35,22 @@ test-asan: deps
 # program's reader. New inputs that reach new code are kept in $(FUZZ_BUILD)/corpus and
 # $(FUZZ_BUILD)/batch-corpus, a finding is written to $(FUZZ_BUILD)/ as a file named crash-*,
 # timeout-* or leak-*; FUZZ_FLAGS passes more libFuzzer options, such as -jobs=4 -workers=4.
+# The fuzzers run in $(FUZZ_BUILD)/, where libFuzzer's -jobs also writes its fuzz-N.log files.
 FUZZ_BUILD ?= build-fuzz
+FUZZ_DIR = $(abspath $(FUZZ_BUILD))
 FUZZ_CXX ?= clang++-14
 SECONDS ?= 60
 FUZZ_FLAGS ?=
 FUZZ_RUN = -max_total_time=$(SECONDS) -timeout=10 -print_final_stats=1 \
-	-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_FLAGS)
+	-artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_FLAGS)
 fuzz:
 	@bash scripts/deps.sh clang-14 libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
 		-DCLEARSKY_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target clearsky_fuzz clearsky_batch_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/batch-corpus
-	./$(FUZZ_BUILD)/clearsky_fuzz $(FUZZ_RUN) $(FUZZ_BUILD)/corpus fuzz/corpus
-	./$(FUZZ_BUILD)/clearsky_batch_fuzz $(FUZZ_RUN) $(FUZZ_BUILD)/batch-corpus fuzz/batch_corpus
+	cd $(FUZZ_DIR) && ./clearsky_fuzz $(FUZZ_RUN) corpus $(CURDIR)/fuzz/corpus
+	cd $(FUZZ_DIR) && ./clearsky_batch_fuzz $(FUZZ_RUN) batch-corpus $(CURDIR)/fuzz/batch_corpus
 
 # Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
 # Debian libbenchmark-dev), a piped run of the console program, and rows per second of the

@@ -12,6 +12,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m -- "${1:-$root/build/examples}")
 batch=${CLEARSKY_BATCH:-$root/build/clearsky-batch}
+# What it needs, said before anything is written: gnuplot (Debian's gnuplot-nox, which
+# scripts/deps.sh installs when asked) and the built table program.
+if ! command -v gnuplot >/dev/null 2>&1; then
+  echo "$(basename "$0"): gnuplot is needed: apt-get install gnuplot-nox" \
+    "(or bash scripts/deps.sh gnuplot-nox)" >&2
+  exit 1
+fi
+if [ ! -x "$batch" ]; then
+  echo "$(basename "$0"): $batch is needed: build it with make (or set CLEARSKY_BATCH)" >&2
+  exit 1
+fi
 mkdir -p -- "$dir"
 png=$dir/ghi-vs-beta.png
 work=$(mktemp -d)

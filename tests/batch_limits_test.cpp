@@ -62,6 +62,9 @@ pid_t launch(const Launch &l, const std::string &dir, const std::string &io) {
         const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
         if (setrlimit(resource, &limit) != 0) _exit(127);
     }
+    // No core file among the directory's names from a signal that dumps one (SIGQUIT).
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     signal(SIGPIPE, SIG_DFL);
     signal(SIGXFSZ, SIG_DFL);
     if (!l.preload.empty()) setenv("LD_PRELOAD", l.preload.c_str(), 1);
@@ -231,16 +234,17 @@ TEST(BatchLimits, FailedWritesEndWithTheMessageOrAreDropped) {
     remove_tree(dir);
 }
 
-// The output file takes the new table only when it is whole: a run ended by SIGTERM, SIGINT
-// or SIGHUP while it writes leaves the old file and no temporary file. A completed run
-// replaces the file through a symbolic link to it (the link stays) and keeps its permissions.
+// The output file takes the new table only when it is whole: a run ended by any terminating
+// signal that can be caught while it writes leaves the old file and no temporary file. A completed
+// run replaces the file through a symbolic link to it (the link stays) and keeps its permissions.
 TEST(BatchLimits, OutputFileIsTheOldOneOrTheWholeNewTable) {
     const std::string dir = make_temp_dir();
     // A FIFO as the input, fed in part and held open: the run waits for more rows after it has
     // written the first chunks.
     ASSERT_EQ(mkfifo((dir + "/in").c_str(), 0600), 0);
     const std::string first = table(20000);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                    SIGXCPU, SIGABRT, SIGRTMIN + 1}) {
         SCOPED_TRACE(sig);
         write_file(dir + "/out.csv", "old\n");
         Launch l;
@@ -318,6 +322,132 @@ TEST(BatchLimits, OutputFileWithOtherLinksIsWrittenInPlace) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_nlink, 2u);
     EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "other.csv", "out.csv"}));
+    remove_tree(d);
+}
+
+// A descriptor link (or "-") as the output is the descriptor the program was given, written
+// where it stands: after the earlier contents of a file opened to append, between the lines
+// that the shell writes before and after the run into one file. Nothing is renamed over that
+// file, and no file is made under the link's name.
+TEST(BatchLimits, DescriptorLinksAreWrittenWhereTheDescriptorStands) {
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    ASSERT_EQ(symlink("/dev/stdout", (d + "/to-stdout").c_str()), 0);
+    Launch plain;
+    plain.input_path = d + "/in.csv";
+    const std::string expected = run_launch(plain, d).out;
+    ASSERT_FALSE(expected.empty());
+    struct Case {
+        const char *output;
+        const char *shell; // $B is the program, $O the output's name
+        const char *before;
+        const char *after;
+    };
+    const Case cases[] = {
+        {"/dev/stdout", "echo old > f; \"$B\" -o \"$O\" in.csv >> f", "old\n", ""},
+        {"/dev/stdout", "{ echo h; \"$B\" -o \"$O\" in.csv; echo t; } > f", "h\n", "t\n"},
+        {"/dev/fd/1", "{ echo h; \"$B\" -o \"$O\" in.csv; echo t; } > f", "h\n", "t\n"},
+        {"/proc/self/fd/1", "echo old > f; \"$B\" -o \"$O\" in.csv >> f", "old\n", ""},
+        {"/dev/fd/5", "{ echo h >&5; \"$B\" -o \"$O\" in.csv; echo t >&5; } 5> f", "h\n", "t\n"},
+        {"/dev/stderr", "{ echo h >&2; \"$B\" -o \"$O\" in.csv; echo t >&2; } 2> f", "h\n", "t\n"},
+        {"to-stdout", "echo old > f; \"$B\" -o \"$O\" in.csv >> f", "old\n", ""},
+        {"-", "{ echo h; \"$B\" -o \"$O\" in.csv; echo t; } > f", "h\n", "t\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.output) + ": " + c.shell);
+        const std::string script = std::string("B=\"$0\"; O=\"$1\"; ") + c.shell;
+        ProgramRun r = run_program("/bin/sh", {"-c", script, CLEARSKY_BATCH_BIN, c.output}, "", d);
+        r.dir.clear();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(read_file(d + "/f"), c.before + expected + c.after);
+        EXPECT_EQ(entries(d), (std::vector<std::string>{"f", "in.csv", "to-stdout"}));
+        unlink((d + "/f").c_str());
+    }
+    // A descriptor that is not open, or open only to read, is refused before anything is read.
+    for (const char *output : {"/dev/fd/7", "/proc/self/fd/0"}) {
+        SCOPED_TRACE(output);
+        Launch l;
+        l.args = {"-o", output, "in.csv"};
+        ProgramRun r = run_launch(l, d);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("clearsky-batch: cannot open ") + output + ": " +
+                             std::strerror(EBADF) + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    remove_tree(d);
+}
+
+// A file that may be written but not replaced (a file bound onto the name, as a container's
+// volume is; the rename is refused with EBUSY) takes the table in place, in the file behind the
+// name. Run in a mount namespace of its own, where the system lets the test make one.
+TEST(BatchLimits, AFileThatCannotBeReplacedIsWrittenInPlace) {
+    const std::string d = make_temp_dir();
+    write_file(d + "/in.csv", table(10));
+    Launch plain;
+    plain.input_path = d + "/in.csv";
+    const std::string expected = run_launch(plain, d).out;
+    ProgramRun probe = run_program("/bin/sh", {"-c", "unshare -m true"}, "", d);
+    probe.dir.clear();
+    if (probe.status != 0) {
+        remove_tree(d);
+        GTEST_SKIP() << "no mount namespace here: " << probe.err;
+    }
+    write_file(d + "/volume.csv", "old volume, longer than nothing\n");
+    write_file(d + "/out.csv", "under the mount\n");
+    ProgramRun r = run_program("/bin/sh",
+                               {"-c",
+                                "unshare -m sh -c 'mount --bind volume.csv out.csv && exec \"$0\" "
+                                "-o out.csv in.csv' \"$0\"",
+                                CLEARSKY_BATCH_BIN},
+                               "", d);
+    r.dir.clear();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(d + "/volume.csv"), expected);
+    EXPECT_EQ(read_file(d + "/out.csv"), "under the mount\n");
+    EXPECT_EQ(entries(d), (std::vector<std::string>{"in.csv", "out.csv", "volume.csv"}));
+    remove_tree(d);
+}
+
+// Another user's file that anyone may write, in a sticky directory (as /tmp is): the rename
+// over it is refused (EPERM), and the table goes into the file, which keeps its owner. Run as
+// the user nobody, which needs the test to be root.
+TEST(BatchLimits, AnotherUsersFileInAStickyDirectoryIsWrittenInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
+    const std::string d = make_temp_dir();
+    ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+    write_file(d + "/in.csv", table(10));
+    ASSERT_EQ(chmod((d + "/in.csv").c_str(), 0644), 0);
+    Launch plain;
+    plain.input_path = d + "/in.csv";
+    const std::string expected = run_launch(plain, d).out;
+    const std::string shared = d + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_file(shared + "/out.csv", "old\n");
+    ASSERT_EQ(chmod((shared + "/out.csv").c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(stat((shared + "/out.csv").c_str(), &before), 0);
+    ProgramRun r = run_program("/bin/sh",
+                               {"-c",
+                                "command -v setpriv >/dev/null || exit 77; exec setpriv "
+                                "--reuid=65534 --regid=65534 --clear-groups \"$0\" -o "
+                                "shared/out.csv in.csv",
+                                CLEARSKY_BATCH_BIN},
+                               "", d);
+    r.dir.clear();
+    if (r.status == 77) {
+        remove_tree(d);
+        GTEST_SKIP() << "no setpriv here";
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(shared + "/out.csv"), expected);
+    struct stat after {};
+    ASSERT_EQ(stat((shared + "/out.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(entries(shared), (std::vector<std::string>{"out.csv"}));
     remove_tree(d);
 }
 

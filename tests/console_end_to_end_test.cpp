@@ -57,6 +57,39 @@ TEST(ConsoleRun, WholeTranscriptOfOneRecord) {
                                       report_shape() + kContinue);
 }
 
+// --help and --version answer on standard output without a dialogue or a results file; any
+// other argument is refused with a message and status 2, before anything is asked.
+TEST(ConsoleRun, HelpVersionAndOtherArguments) {
+    const std::string refused = "clearsky takes no arguments: every value is asked at the "
+                                "console. Try 'clearsky --help'.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_start; // the start of standard output
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: clearsky [< answers-file]\n", ""},
+        {{"-h"}, 0, "Usage: clearsky [< answers-file]\n", ""},
+        {{"--version"}, 0, std::string("clearsky ") + CLEARSKY_VERSION_TEXT + "\n", ""},
+        {{"--bogus"}, 2, "", "clearsky: unknown option '--bogus'\n" + refused},
+        {{"answers.txt"}, 2, "", "clearsky: unexpected argument 'answers.txt'\n" + refused},
+        {{"--version", "x"}, 2, "", "clearsky: unexpected argument 'x'\n" + refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        // Answers that a dialogue would take: none of them is read.
+        ProgramRun r = run_program(CLEARSKY_BIN, c.args, "0\n0\n0\n0\n0\n0.0002\nn\n");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.substr(0, c.out_start.size()), c.out_start);
+        if (c.out_start.empty() || c.args[0] == "--version") {
+            EXPECT_EQ(r.out, c.out_start);
+        }
+        EXPECT_FALSE(r.results_exists);
+    }
+}
+
 TEST(ConsoleRun, StartUpPressurePromptComesLastAndRowEightFollows) {
     ProgramRun r = run_clearsky(kAnswers8 + "y\n45 0.3 0.1 1.5\nn\n");
     EXPECT_EQ(mask_values(r.out), kConfig8 + kContinuar + kRow8 + zenith_line("45.000000") +

@@ -40,6 +40,18 @@ if command -v gnuplot >/dev/null && [ -x "$build/clearsky-batch" ]; then
 else
   echo "gnuplot or clearsky-batch missing: the gnuplot examples not run"
 fi
+# Without gnuplot each gnuplot example says what it needs, fails, and writes nothing.
+if ! command -v gnuplot >/dev/null; then
+  for example in clear-sky-day.sh ghi-vs-beta.sh; do
+    if (cd "$work" && CLEARSKY_BATCH="$build/clearsky-batch" bash "$source/examples/$example" \
+      "$work/none") >"$work/log" 2>&1; then
+      fail "$example ran without gnuplot"
+    fi
+    grep -q "^$example: gnuplot is needed: apt-get install gnuplot-nox" "$work/log" ||
+      fail "$example without gnuplot said: $(cat "$work/log")"
+    [ ! -e "$work/none" ] || fail "$example wrote $work/none without gnuplot"
+  done
+fi
 
 [ "$(cd "$source/docs" && ls -l --time-style=+%s.%N ./*.png)" = "$docs_before" ] ||
   fail "an example wrote over the pictures in docs/"

@@ -221,6 +221,43 @@ TEST(Geometry, PlaneTakesTheModelsOwnValues) {
     }
 }
 
+// A low sun in turbid air, where the model's diffuse and global values are negative (status
+// ok, `negative` set): a horizontal plane carries them as the horizontal does, by each of the
+// three sky models, for the irradiance, PAR and illuminance alike.
+TEST(Geometry, HorizontalPlaneCarriesNegativeValuesByEveryModel) {
+    for (const Transposition t :
+         {Transposition::isotropic, Transposition::haydavies, Transposition::perez}) {
+        SCOPED_TRACE(static_cast<int>(t));
+        clearsky::Run run;
+        run.site.latitude = 40;
+        run.site.longitude = 0;
+        run.site.utc = true;
+        run.sun = clearsky::Sun::date;
+        run.transposition = t;
+        run.plane = Plane{0, 180};
+        int negative = 0;
+        for (int minute = 0; minute < 60; ++minute) {
+            Record rec;
+            rec.year = 2024;
+            rec.month = 3;
+            rec.day = 20;
+            rec.hour = 6 + minute / 60.0f;
+            rec.beta = 1.1f;
+            rec.w = 1.5f;
+            const Result r = clearsky::evaluate(run, rec);
+            if (r.status != Status::ok || !(r.Dif < 0)) continue;
+            ++negative;
+            EXPECT_TRUE(r.negative);
+            const float glum = r.blum + r.dlum;
+            EXPECT_NEAR(r.poa_global, r.Glo, 1e-5 * std::fabs(r.Glo)) << "z " << r.z;
+            EXPECT_NEAR(r.poa_sky_diffuse, r.Dif, 1e-5 * std::fabs(r.Dif)) << "z " << r.z;
+            EXPECT_NEAR(r.poa_par, r.gpar, 1e-4 * std::fabs(r.gpar) + 1e-6) << "z " << r.z;
+            EXPECT_NEAR(r.poa_illuminance, glum, 1e-4 * std::fabs(glum) + 1e-6) << "z " << r.z;
+        }
+        EXPECT_GT(negative, 5) << "no record with a negative diffuse";
+    }
+}
+
 } // namespace
 
 namespace {
@@ -236,8 +273,9 @@ TEST(SunTimes, WorkedCaseAndPolarDays) {
     EXPECT_EQ(t.daylight, clearsky::Daylight::rise_and_set);
     EXPECT_NEAR(t.noon, 11 + 46 / 60.0 + 4 / 3600.0, 1 / 60.0);
     EXPECT_NEAR(t.sunrise, 6 + 12 / 60.0 + 43 / 3600.0, 1 / 60.0);
-    EXPECT_GT(t.sunset, 17.25);
-    EXPECT_LT(t.sunset, 17.4);
+    // The paper gives no sunset: 17:18:52 by the precise sun of
+    // tests/reference/precise_sun_reference.py.
+    EXPECT_NEAR(t.sunset, 17 + 18 / 60.0 + 52 / 3600.0, 1 / 60.0);
     // A high site sees less refraction: its sun rises later and sets earlier.
     clearsky::Site high = golden;
     high.elevation = 3;

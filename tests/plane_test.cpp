@@ -135,11 +135,26 @@ struct Identity {
     bool horizontal;
 };
 
+// A low sun in turbid air, where the model's diffuse (and global) horizontal is negative.
+PlaneInput negative_sky(double zenith, double tilt) {
+    PlaneInput in = sky(zenith, 95, tilt, 270);
+    in.dni = 0.4;
+    in.dhi = -112.5;
+    in.ghi = in.dni * std::cos(zenith * 3.14159265358979323846 / 180) + in.dhi;
+    return in;
+}
+
 TEST(PlaneIdentities, HoldForEveryModel) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Identity identities[] = {
         {"tilt 0: the plane is the horizontal", sky(37, 140, 0, 180), 37, nan, true},
         {"tilt 0, sun low", sky(84, 250, 0, 33), 84, nan, true},
+        // Negative values pass onto the plane as they stand on the horizontal, by every model
+        // and at every zenith angle (Perez's cos 85 deg bound included).
+        {"tilt 0, negative diffuse", negative_sky(86, 0), 86, nan, true},
+        {"tilt 0, negative diffuse, sun at 80 deg", negative_sky(80, 0), 80, nan, true},
+        {"tilt 0, negative diffuse, sun at 89.5 deg", negative_sky(89.5, 0), 89.5, nan, true},
+        {"tilt 40, negative diffuse", negative_sky(86, 40), nan, nan, false},
         {"sun behind the plane", sky(60, 90, 45, 270), 105, 0, false},
         {"vertical plane facing the sun at the horizon", sky(90, 180, 90, 180), 0, 820, false},
         {"surface azimuth 0 and 360 agree (360 case)", sky(50, 20, 30, 360), nan, nan, false},
@@ -157,12 +172,21 @@ TEST(PlaneIdentities, HoldForEveryModel) {
                 EXPECT_NEAR(p.direct, id.direct, 1e-9);
             }
             if (id.horizontal) {
-                EXPECT_NEAR(p.global, id.in.ghi, 1e-9 * id.in.ghi);
+                EXPECT_NEAR(p.global, id.in.ghi, 1e-9 * std::fabs(id.in.ghi));
                 EXPECT_EQ(p.ground_diffuse, 0);
                 EXPECT_NEAR(p.sky_diffuse, id.in.dhi, 1e-9);
             }
             EXPECT_NEAR(p.global, p.direct + p.sky_diffuse + p.ground_diffuse, 1e-9);
-            EXPECT_GE(p.sky_diffuse, 0);
+            if (id.in.dhi >= 0) {
+                EXPECT_GE(p.sky_diffuse, 0);
+            } else {
+                // The negative diffuse takes the share of a uniform sky: never a positive one.
+                EXPECT_NEAR(p.sky_diffuse,
+                            id.in.dhi * (1 + std::cos(id.in.tilt * 3.14159265358979323846 / 180)) /
+                                2,
+                            1e-9);
+                EXPECT_NEAR(p.diffuse_factor * id.in.dhi, p.sky_diffuse, 1e-9);
+            }
             // The factors carry the horizontal values onto the plane (above the horizon, where
             // the beam has a horizontal part).
             const double beam_horizontal = id.in.ghi - id.in.dhi;

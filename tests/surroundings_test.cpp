@@ -159,6 +159,17 @@ TEST(ClosedDescriptors, BatchKeepsTheOutputFileApart) {
     ProgramRun lost = run(closed_out);
     EXPECT_EQ(lost.status, 2);
     EXPECT_EQ(lost.err, "clearsky-batch: cannot write the output: Bad file descriptor\n");
+    // Nor with -o naming the closed descriptor, which stands on the null device.
+    for (const char *name : {"/dev/stdout", "-"}) {
+        SCOPED_TRACE(name);
+        closed_out.args = {"-o", name};
+        ProgramRun named = run(closed_out);
+        EXPECT_EQ(named.status, 2);
+        EXPECT_EQ(named.err,
+                  std::string("clearsky-batch: ") +
+                      (name[0] == '-' ? "cannot write the output" : "cannot open /dev/stdout") +
+                      ": Bad file descriptor\n");
+    }
 }
 
 // ------------------------------------------------------- standard output that takes nothing

@@ -303,8 +303,12 @@ struct SunTimes {
 };
 
 // Solar noon, sunrise and sunset on the date `year`-`month`-`day` at `site` (out-of-range site
-// values replaced as in `Run`), from the same sun position as the records' geometry, to about
-// a minute.
+// values replaced as in `Run`), from a sun of their own in double precision (Meeus's
+// low-precision solar formulas at each instant), not the records' single-precision sun
+// position. Against a more precise sun (VSOP87): noon within 0.04 min; sunrise and sunset
+// within 0.1 min below 60 deg of latitude and about a minute up to the polar circles; beyond
+// them about 2 min to 80 deg (more near the poles) on the days near the edge of polar day or
+// night, when the sun grazes the horizon.
 CLEARSKY_API SunTimes sun_times(const Site &site, int year, int month, int day);
 
 // The version of the library, such as "1.1.0".

@@ -29,12 +29,16 @@ def _site_value(name, value):
 def sun_times(dates, latitude, longitude, altitude=0.0):
     """Sunrise, sunset and solar noon of each date at one site.
 
-    The times come from the same sun position as the geometry of :func:`clearsky.irradiance`
-    (the model's solar position algorithm, single precision), to about a minute. Sunrise and
-    sunset are the instants when the true elevation of the sun's centre passes -0.8333
-    degrees at sea level: 34' of refraction at the horizon [1]_, scaled with the station
-    pressure of the altitude, and 16' of the sun's semi-diameter [1]_ below the horizon.
-    Solar noon is the sun's transit (hour angle 0). The times of a date are those of the
+    The times come from a sun of their own in double precision (the low-precision solar
+    formulas of Meeus [1]_, ch. 25, at each instant), not from the single-precision sun
+    position of :func:`clearsky.irradiance`. Against a more precise sun (VSOP87 [2]_), solar
+    noon is within 0.04 minute, sunrise and sunset within 0.1 minute below 60 degrees of
+    latitude and within about a minute up to the polar circles; beyond them, on the days
+    near the edge of polar day or night when the sun grazes the horizon, about 2 minutes to
+    80 degrees and more near the poles. Sunrise and sunset are the instants when the true
+    elevation of the sun's centre passes -0.8333 degrees at sea level: 34' of refraction,
+    scaled with the station pressure of the altitude, and 16' of the sun's semi-diameter
+    below the horizon [1]_, [3]_. Solar noon is the sun's transit (hour angle 0). The times of a date are those of the
     solar day whose transit falls on that date of the clock, in any zone (+13 and +14
     included): a day's sunrise may fall on the date before, its sunset on the date after.
 
@@ -62,10 +66,13 @@ def sun_times(dates, latitude, longitude, altitude=0.0):
 
     References
     ----------
-    .. [1] J. Meeus, Astronomical Algorithms, 2nd ed., Willmann-Bell, Richmond, Virginia,
-       chapter 15, "Rising, Transit, and Setting", 101-104 (1998): the standard altitude
-       -0.5667 degrees (34' of refraction) of a star's rising, and -0.8333 degrees for the
-       sun's upper limb, its semi-diameter of 16' below.
+    .. [1] J. Meeus, *Astronomical Algorithms*, 2nd ed., Willmann-Bell, Richmond, 1998:
+       ch. 15 (rising and setting, the sun's -0.8333 degrees) and ch. 25 (the sun's place).
+    .. [2] P. Bretagnon and G. Francou, "Planetary theories in rectangular and spherical
+       variables. VSOP 87 solutions", *Astronomy and Astrophysics* 202, 309-315, 1988.
+    .. [3] U.S. Naval Observatory and H.M. Nautical Almanac Office, *The Astronomical
+       Almanac*, section A (sunrise and sunset: the upper limb on the horizon, with 34' of
+       refraction and 16' of semi-diameter).
 
     Examples
     --------

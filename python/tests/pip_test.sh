@@ -17,9 +17,10 @@ mkdir "$clone" "$work/outside"
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} PIP_NO_INDEX=1
 unset PYTHONPATH
 
-# The tracked files and the new ones not ignored; out of a git checkout, all but build*/.
+# In a git checkout the files git tracks (`git ls-files`: a user's notes or a fuzzer's logs
+# that git does not track are no part of the package); out of one, all but build*/.
 if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$source" && git ls-files -z -co --exclude-standard |
+  (cd "$source" && git ls-files -z |
     tar --null --ignore-failed-read -cf - -T -) | tar -xf - -C "$clone"
 else
   tar -C "$source" --exclude='./build*' -cf - . | tar -xf - -C "$clone"

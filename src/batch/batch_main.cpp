@@ -119,6 +119,12 @@ int run(int argc, char **argv) {
 
     int out_fd = 1;
     OutputFile out_file;
+    // "-" is standard output, as it is standard input for the input.
+    if (options.output == "-") options.output.clear();
+    // A descriptor link to a standard descriptor that was closed leads to the null device.
+    const int linked = options.output.empty() ? -1 : descriptor_link(options.output);
+    if (linked >= 0 && linked <= 2 && (closed & (1u << linked)))
+        return usage_error("cannot open " + options.output + ": " + std::strerror(EBADF));
     if (options.output.empty() && (closed & 2u))
         return usage_error(std::string("cannot write the output: ") + std::strerror(EBADF));
     if (!options.output.empty()) {
@@ -138,7 +144,7 @@ int run(int argc, char **argv) {
     const unsigned jobs = options.jobs > 0 ? options.jobs : cores >= 4 ? cores - 2 : cores;
     // Shown only where someone watches it and it can tell the time left: not into a pipe,
     // not over output on the same terminal, not for an input of unknown length.
-    const bool show = regular && isatty(2) && !(out_fd == 1 && isatty(1));
+    const bool show = regular && isatty(2) && !isatty(out_fd);
     Progress progress(show, regular ? static_cast<std::uint64_t>(in_stat.st_size) : 0);
 
     const std::string head = header_line(header, plan);

@@ -44,7 +44,8 @@ int parse_options(int argc, char **argv, Options &options) {
     bool utc = false;
 
     app.add_option("input", options.input, "Input CSV file (standard input when absent or -)");
-    app.add_option("-o,--output", options.output, "Output CSV file (standard output when absent)");
+    app.add_option("-o,--output", options.output,
+                   "Output CSV file (standard output when absent or -)");
     app.add_option("--latitude", latitude, "Site latitude [deg], north positive (default 45)");
     app.add_option("--longitude", longitude,
                    "Site longitude [deg], east positive, -360 to 360 (above 180: less 360; "

@@ -23,11 +23,20 @@ const double perez_f[8][6] = {
 // Lower edges of the clearness bins 2 to 8 (bin 1 takes everything below 1.065).
 const double perez_edges[7] = {1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
 
+// The isotropic share of the diffuse horizontal on the plane [W/m2]. It is also what every
+// sky model gives where the model's diffuse is not positive (a low sun in turbid air): such a
+// sky has no radiance for the model to distribute, and its value passes onto the plane as it
+// stands on the horizontal, negative ones included, so that tilt 0 gives the horizontal's.
+double isotropic(const PlaneInput &in, double cos_t) {
+    return in.dhi * (1 + cos_t) / 2;
+}
+
 // Sky diffuse on the plane by Hay and Davies [W/m2]: the anisotropy index AI = dni/dni_extra
 // shares the diffuse horizontal between a circumsolar part, projected as beam with the
 // ratio rb of plane to horizontal beam (the horizontal cosine kept above cos 89 deg), and an
 // isotropic rest.
 double haydavies(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t) {
+    if (in.dhi <= 0) return isotropic(in, cos_t);
     const double ai = in.dni / in.dni_extra;
     const double rb = std::max(cos_aoi, 0.0) / std::max(cos_z, 0.01745);
     return std::max(in.dhi * (1 - ai) * (1 + cos_t) / 2, 0.0) + std::max(in.dhi * ai * rb, 0.0);
@@ -36,9 +45,10 @@ double haydavies(const PlaneInput &in, double cos_aoi, double cos_z, double cos_
 // Sky diffuse on the plane by Perez (1990) [W/m2]. The sky clearness eps (with kappa = 1.041
 // for the zenith angle in radians) picks the bin; the brightness delta = dhi * airmass /
 // dni_extra and the zenith angle [rad] give the circumsolar (F1) and horizon (F2)
-// brightening coefficients. The horizontal cosine is kept above cos 85 deg. A sky without
-// diffuse light gives none.
+// brightening coefficients. The horizontal cosine is kept above cos 85 deg. A diffuse that is
+// not positive takes the isotropic share.
 double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, double sin_t) {
+    if (in.dhi <= 0) return isotropic(in, cos_t);
     if (!(in.dhi > 0)) return 0;
     const double z = in.zenith * deg;
     const double kz3 = 1.041 * z * z * z;
@@ -91,7 +101,7 @@ PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     out.ground_diffuse = in.ghi * out.ground_factor;
     switch (model) {
     case SkyDiffuse::isotropic:
-        out.sky_diffuse = in.dhi * (1 + cos_t) / 2;
+        out.sky_diffuse = isotropic(in, cos_t);
         break;
     case SkyDiffuse::haydavies:
         out.sky_diffuse = haydavies(in, cos_aoi, cos_z, cos_t);

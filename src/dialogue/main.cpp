@@ -1,5 +1,5 @@
-// The console calculator of clear-sky solar radiation. It takes no command-line arguments:
-// every value is asked at the console.
+// The console calculator of clear-sky solar radiation. A run takes no command-line arguments:
+// every value is asked at the console; --help and --version say what it is.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
 #include "record/std_descriptors.h"
@@ -9,8 +9,10 @@
 
 using namespace clearsky::detail;
 
-int main() {
+int main(int argc, char **argv) {
     const unsigned closed = open_standard_descriptors();
+    const int early = console_options(argc, argv, (closed & 2u) != 0);
+    if (early >= 0) return early;
     // A results file that has reached the file size limit is a write error like a full disk
     // (reported, and the run goes on), not a reason to end the run.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -12,6 +12,11 @@ int clearsky_main();
 // The same run on the record `ms` as the caller has it.
 int clearsky_main(ModelState &ms);
 
+// The command line: -1 for a run (no arguments); otherwise the exit status, after the usage
+// (--help, -h) or the version (--version) on standard output, or a message on standard error
+// and 2 for any other argument. `output_closed`: standard output was closed at the start.
+int console_options(int argc, char **argv, bool output_closed);
+
 // Directory in which the results file is written; the working directory unless set.
 void set_results_dir(const char *dir);
 

@@ -98,8 +98,11 @@ RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, Record
     out.poa_direct = f32(p.direct);
     out.poa_sky_diffuse = f32(p.sky_diffuse);
     out.poa_ground_diffuse = f32(p.ground_diffuse);
-    // PAR and illuminance split by the same factors as the irradiance.
-    const double bpar = m.bpar, dpar = m.dpar, gpar = m.gpar, blum = m.blum, dlum = m.dlum;
+    // PAR and illuminance split by the same factors as the irradiance. The diffuse PAR that
+    // the model holds at 0 where its global PAR lies below the beam is taken as it is,
+    // global less beam, so that the plane carries a negative global PAR as the horizontal does.
+    const double bpar = m.bpar, gpar = m.gpar, blum = m.blum, dlum = m.dlum;
+    const double dpar = m.dpar != 0 ? static_cast<double>(m.dpar) : gpar - bpar;
     out.poa_par = f32(bpar * p.beam_factor + dpar * p.diffuse_factor + gpar * p.ground_factor);
     out.poa_illuminance =
         f32(blum * p.beam_factor + dlum * p.diffuse_factor + (blum + dlum) * p.ground_factor);

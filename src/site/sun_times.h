@@ -1,4 +1,4 @@
-// Solar noon, sunrise and sunset of a day at a site, from the record's sun position.
+// Solar noon, sunrise and sunset of a day at a site, from a double-precision sun of their own.
 #pragma once
 
 namespace clearsky::detail {
@@ -21,7 +21,9 @@ struct SunEvents {
 // [deg] and elevation `altit` [km], in hours of the clock `zone` hours east of UT from the
 // date's 0 h. The horizon elevation of the sun's centre is -(34' of refraction at the
 // station pressure of the elevation, scaled from 1013.25 hPa, + 16' of semi-diameter):
-// -0.8333 deg at sea level.
+// -0.8333 deg at sea level. The sun is that of Meeus's low-precision formulas (0.01 deg in
+// its longitude) at each instant tried: noon within 0.04 min, sunrise and sunset within
+// about a minute up to the polar circles and about 2 min beyond them to 80 deg.
 SunEvents sun_events(int year, int month, int day, double latit, double longit, double altit,
                      double zone);
 
