@@ -74,7 +74,7 @@ clearsky::Run run_of(const std::string &startup) {
         run.site.utc = v[k++] == 1;
         run.site.latitude = v[k++];
         run.site.longitude = v[k++];
-        run.site.elevation = v[k++];
+        run.site.altitude = static_cast<double>(v[k++]) * 1000; // [km] to [m], exactly
         run.site.zone = v[k++];
     }
     run.water = v[k++] == 1 ? clearsky::Water::temperature_humidity : clearsky::Water::given;
@@ -163,13 +163,13 @@ TEST(LibraryEqualsConsole, EveryValueOfEveryRecord) {
 TEST(LibraryEqualsConsole, SitePerRecordIsTheConsoleWithThatSiteTyped) {
     struct SiteCase {
         clearsky::Site site;
-        std::string typed; // jhour, latitude, longitude, elevation, zone
+        std::string typed; // jhour, latitude, longitude, elevation [km], zone
     };
     const SiteCase sites[] = {
-        {{37.1f, -2.4f, 0.5f, 1, false}, "0 37.1 -2.4 0.5 1"},
-        {{-33.9f, 18.4f, 2.2f, 0, true}, "1 -33.9 18.4 2.2 0"},
-        {{95, 200, 120, 13, false}, "0 95 200 120 13"},
-        {{60, 25, 12, -3, false}, "0 60 25 12 -3"}, // above 10 km: the other pressure formula
+        {{37.1f, -2.4f, 500, 1, false}, "0 37.1 -2.4 0.5 1"},
+        {{-33.9f, 18.4f, 2200, 0, true}, "1 -33.9 18.4 2.2 0"},
+        {{95, 200, 120000, 13, false}, "0 95 200 120 13"},
+        {{60, 25, 12000, -3, false}, "0 60 25 12 -3"}, // above 10 km: the other pressure formula
     };
     // year month day hour uo beta alfa1 alfa2 pi01 pi02 w p rog; p 0 is estimated
     const std::vector<std::vector<float>> values = {

@@ -96,7 +96,7 @@ clearsky::Run random_run(Random &r) {
     clearsky::Run run;
     run.site.latitude = r.in(-92, 92);
     run.site.longitude = r.in(-365, 185);
-    run.site.elevation = r.in(-1.1, 6);
+    run.site.altitude = static_cast<double>(r.in(-1.1, 6)) * 1000;
     run.site.zone = std::round(r.in(-12.4, 12.4) * 4) / 4;
     run.site.utc = r.chance(0.2);
     run.no2 = r.chance(0.9) ? 0.0002f : r.in(-0.01, 0.11);
@@ -137,7 +137,7 @@ clearsky::Record random_record(Random &r) {
         clearsky::Site s;
         s.latitude = r.in(-90, 90);
         s.longitude = r.in(-180, 180);
-        s.elevation = r.in(0, 3);
+        s.altitude = static_cast<double>(r.in(0, 3)) * 1000;
         x.site = s;
     }
     if (r.chance(0.05)) x.plane = random_plane(r);
@@ -271,7 +271,7 @@ int sun_times(std::size_t count, const char *path) {
         clearsky::Site site;
         site.latitude = r.in(-90, 90);
         site.longitude = r.in(-180, 180);
-        site.elevation = r.chance(0.5) ? 0 : r.in(0, 5);
+        site.altitude = r.chance(0.5) ? 0 : static_cast<double>(r.in(0, 5)) * 1000;
         site.zone = std::round(r.in(-12, 12) * 4) / 4;
         site.utc = r.chance(0.2);
         const int year = 1900 + r.pick(200), month = 1 + r.pick(12), day = 1 + r.pick(28);
@@ -330,7 +330,7 @@ int sun(char **argv) {
     clearsky::Site site;
     site.latitude = std::strtof(argv[0], nullptr);
     site.longitude = std::strtof(argv[1], nullptr);
-    site.elevation = std::strtof(argv[2], nullptr);
+    site.altitude = static_cast<double>(std::strtof(argv[2], nullptr)) * 1000;
     site.zone = std::strtof(argv[3], nullptr);
     const clearsky::SunTimes t =
         clearsky::sun_times(site, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
@@ -344,7 +344,7 @@ int day(int repeats) {
     clearsky::Run run;
     run.site.latitude = 36.84f;
     run.site.longitude = -2.46f;
-    run.site.elevation = 0.02f;
+    run.site.altitude = 20;
     run.site.zone = 2;
     run.sun = clearsky::Sun::date;
     run.turbidity = clearsky::Turbidity::aod550;

@@ -90,7 +90,9 @@ clearsky::Run make_run(const float *v) {
     clearsky::Run run;
     run.site.latitude = v[kLatitude];
     run.site.longitude = v[kLongitude];
-    run.site.elevation = v[kElevation];
+    // The km as a float times 1000 is exact in double; the library's f32(m / 1000) gives it
+    // back.
+    run.site.altitude = static_cast<double>(v[kElevation]) * 1000.0;
     run.site.zone = v[kZone];
     run.site.utc = v[kUtc] != 0;
     run.no2 = v[kNo2];
@@ -100,9 +102,10 @@ clearsky::Run make_run(const float *v) {
                     : v[kTurbidity] == 2 ? clearsky::Turbidity::aod550
                                          : clearsky::Turbidity::beta;
     if (v[kPlane] != 0) run.plane = clearsky::Plane{v[kTilt], v[kAzimuth]};
-    run.transposition = v[kTransposition] == 1   ? clearsky::Transposition::haydavies
-                        : v[kTransposition] == 2 ? clearsky::Transposition::perez
-                                                 : clearsky::Transposition::isotropic;
+    // The transpositions by their place in the library's table of names.
+    run.transposition = v[kTransposition] >= 0 && v[kTransposition] < 3
+                            ? static_cast<clearsky::Transposition>(static_cast<int>(v[kTransposition]))
+                            : clearsky::Transposition::isotropic;
     return run;
 }
 

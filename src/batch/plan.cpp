@@ -1,9 +1,9 @@
 #include "batch/plan.h"
 
 #include "batch/numbers.h"
-#include "record/geometry.h"
+#include "pipeline/geometry.h"
 #include "record/inputs.h"
-#include "record/pipeline.h"
+#include "pipeline/pipeline.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
@@ -53,6 +53,9 @@ std::string quoted(const std::string &s) {
 }
 
 } // namespace
+
+const char *const typical_column_names[kTypicalColumns] = {
+    "typical_uo", "typical_aod550", "typical_alpha", "typical_w", "typical_p", "typical_rog"};
 
 bool is_record_field(const std::string &name) {
     return field_index(name) >= 0;
@@ -108,6 +111,23 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
         set[i] = value;
     }
     auto given = [&](int i) { return column[i] >= 0 || set[i].has_value(); };
+    // With --typical, the atmosphere inputs that neither a column nor --set gives come from
+    // the typical atmosphere of the site and each row's date.
+    const bool aerosol_given = given(BETA) || given(AOD500) || given(AOD550);
+    std::uint32_t typical = 0;
+    if (settings.typical) {
+        if (time_column < 0) {
+            error = "--typical needs a time column: the typical atmosphere is that of the date";
+            return false;
+        }
+        for (int i : {UO, ALFA1, ALFA2, P, ROG})
+            if (!given(i)) typical |= 1u << i;
+        if (!aerosol_given) typical |= 1u << BETA;
+        if (!given(W) && !given(T) && !given(RH)) typical |= 1u << W;
+    } else if (settings.typical_columns) {
+        error = "--typical-columns needs --typical";
+        return false;
+    }
 
     // The sun: a typed zenith angle, or a date and clock time from which it is derived.
     const bool date_given =
@@ -149,13 +169,13 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
                 " are given; give one of beta, aod500 and aod550";
         return false;
     }
-    if (!given(turbidity)) {
+    if (!given(turbidity) && (typical >> BETA & 1u) == 0) {
         error = "no beta: give a beta, aod500 or aod550 column, or --set beta=VALUE";
         return false;
     }
 
     // The water vapour: a typed precipitable water, or one derived from t and rh.
-    const bool derive_water = !given(W);
+    const bool derive_water = !given(W) && (typical >> W & 1u) == 0;
     if (derive_water && !given(T) && !given(RH)) {
         error = "no precipitable water: give a w column, t and rh columns, or --set w=VALUE";
         return false;
@@ -178,9 +198,18 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
     plan.replaced_column = settings.replaced_column;
-    ModelState &ms = plan.start;
-    start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
-              settings.altit, settings.zone, settings.un);
+    SiteValues site;
+    site.latit = settings.latit;
+    site.longit = settings.longit;
+    site.altit = settings.altit;
+    site.zone = settings.zone;
+    site.utc = settings.utc;
+    const double aod_wavelength =
+        turbidity == AOD500 ? kAod500 : turbidity == AOD550 ? kAod550 : 0.0;
+    const char *const aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
+    setup_run(plan.setup, derive_sun, derive_water, site, settings.un, aod_wavelength, aod_name,
+              settings.transposition, typical, Wanted{settings.geometry});
+    ModelState &ms = plan.setup.start;
 
     // The values of every record: a cell of the row, or the same typed value in every row.
     plan.inputs.clear();
@@ -238,10 +267,20 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.sky = settings.transposition;
     plan.geometry = settings.geometry;
     // Only the geometry and plane columns show the azimuth.
-    plan.start.azimuth_wanted = plan.geometry || plan.plane ? 1 : 0;
+    ms.azimuth_wanted = plan.geometry || plan.plane ? 1 : 0;
+    plan.typical_columns = settings.typical_columns;
+    const std::uint32_t taken = plan.setup.typical;
+    plan.typical_shown = (taken >> UO & 1u) | (taken >> BETA & 1u) << 1 |
+                         ((taken >> ALFA1 | taken >> ALFA2) & 1u) << 2 | (taken >> W & 1u) << 3 |
+                         (taken >> P & 1u) << 4 | (taken >> ROG & 1u) << 5;
     for (const std::string &h : header) {
         const std::string name(trim_blanks(h));
-        if ((plan.geometry && is_geometry_column(name)) || (plan.plane && is_plane_column(name))) {
+        const bool typical_column =
+            plan.typical_columns && std::find(typical_column_names,
+                                              typical_column_names + kTypicalColumns,
+                                              name) != typical_column_names + kTypicalColumns;
+        if ((plan.geometry && is_geometry_column(name)) || (plan.plane && is_plane_column(name)) ||
+            typical_column) {
             error = "the input column " + quoted(name) + " has the name of an output column";
             return false;
         }
@@ -251,8 +290,8 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     plan.time_column = time_column;
     plan.columns = header.size();
     plan.zenith_column = column[Z] >= 0;
-    plan.aod_wavelength = turbidity == AOD500 ? kAod500 : turbidity == AOD550 ? kAod550 : 0.0;
-    plan.aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
+    plan.aod_wavelength = aod_wavelength;
+    plan.aod_name = aod_name;
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "derived/plane.h"
 #include "record/model_state.h"
-#include "record/pipeline.h"
+#include "pipeline/pipeline.h"
 
 #include <string>
 

@@ -14,6 +14,7 @@ enum class RecordOutcome {
     rejected,            // the record test rejects the record
     sun_below_horizon,   // the zenith angle is above 90 deg
     zenith_out_of_range, // the zenith angle is below 0 deg
+    invalid_plane,       // the plane's tilt or azimuth cannot be evaluated
 };
 
 // The start of a run that asks, with every record, the zenith angle (or, with `derive_sun`,

@@ -1,4 +1,4 @@
-#include "record/pipeline.h"
+#include "pipeline/pipeline.h"
 
 #include "model/model.h"
 #include "record/format.h"
@@ -70,6 +70,8 @@ const char *outcome_text(RecordOutcome outcome) {
         return "sun below horizon";
     case RecordOutcome::zenith_out_of_range:
         return "zenith out of range";
+    case RecordOutcome::invalid_plane:
+        return "invalid plane";
     }
     return "";
 }

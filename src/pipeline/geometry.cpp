@@ -1,4 +1,4 @@
-#include "record/geometry.h"
+#include "pipeline/geometry.h"
 
 #include "record/format.h"
 
