@@ -259,10 +259,10 @@ TEST(LibraryStatus, DefaultResultIsNotEvaluatedAndNaN) {
 }
 
 // The table of results names every member of Result once, with the units of the report.
-// A record's offset keeps to the range of a zone, -12 to 12 h: outside it, or not a number, it
-// is the zone's default 0, as a zone typed at start-up is, and the zone is named replaced; 12
-// itself stays a clock 12 h east.
-TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
+// A record's offset keeps to the range of a clock's offset, above -24 and below 24 h (+13:00
+// and +14:00 are in use): outside it, or not a number, it is the zone's default 0, as a zone
+// typed at start-up is, and the zone is named replaced; 13 stays a clock 13 h east.
+TEST(LibraryStatus, OffsetsOutsideTheClockRangeAreZero) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
     run.site.latitude = 37;
@@ -276,7 +276,7 @@ TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
     const clearsky::Result utc = clearsky::evaluate(run, r);
     ASSERT_EQ(utc.status, Status::ok);
     EXPECT_TRUE(utc.replaced.empty());
-    for (float offset : {1e30f, -13.0f, 12.5f, NAN}) {
+    for (float offset : {1e30f, -24.0f, 24.0f, NAN}) {
         SCOPED_TRACE(offset);
         r.offset = offset;
         const clearsky::Result got = clearsky::evaluate(run, r);
@@ -284,7 +284,7 @@ TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
         EXPECT_EQ(printed(got.z), printed(utc.z));
         EXPECT_EQ(got.replaced.bits, 1u << static_cast<unsigned>(clearsky::Input::zone));
     }
-    r.offset = 12;
+    r.offset = 13;
     const clearsky::Result east = clearsky::evaluate(run, r);
     EXPECT_NE(printed(east.z), printed(utc.z));
     EXPECT_TRUE(east.replaced.empty());

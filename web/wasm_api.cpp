@@ -103,9 +103,10 @@ clearsky::Run make_run(const float *v) {
                                          : clearsky::Turbidity::beta;
     if (v[kPlane] != 0) run.plane = clearsky::Plane{v[kTilt], v[kAzimuth]};
     // The transpositions by their place in the library's table of names.
-    run.transposition = v[kTransposition] >= 0 && v[kTransposition] < 3
-                            ? static_cast<clearsky::Transposition>(static_cast<int>(v[kTransposition]))
-                            : clearsky::Transposition::isotropic;
+    run.transposition =
+        v[kTransposition] >= 0 && v[kTransposition] < 3
+            ? static_cast<clearsky::Transposition>(static_cast<int>(v[kTransposition]))
+            : clearsky::Transposition::isotropic;
     return run;
 }
 

@@ -123,9 +123,9 @@ struct Inputs {
 // The typical atmosphere of a site and a date, for a user who knows only where and when; a
 // member that is not used or not known is NaN.
 struct Atmosphere {
-    double ozone = std::numeric_limits<double>::quiet_NaN(); // reduced ozone column [atm-cm]
+    double ozone = std::numeric_limits<double>::quiet_NaN();  // reduced ozone column [atm-cm]
     double aod550 = std::numeric_limits<double>::quiet_NaN(); // aerosol optical depth at 550 nm
-    double angstrom_exponent = std::numeric_limits<double>::quiet_NaN(); // both bands [-]
+    double angstrom_exponent = std::numeric_limits<double>::quiet_NaN();  // both bands [-]
     double precipitable_water = std::numeric_limits<double>::quiet_NaN(); // [cm]
     double pressure = std::numeric_limits<double>::quiet_NaN();           // station [hPa]
     double albedo = std::numeric_limits<double>::quiet_NaN();             // ground albedo [-]
@@ -172,8 +172,8 @@ struct Record {
     float month = 1;   // month, 1 for January
     float day = 1;     // day of the month, used as given (0 or one past the end included)
     float hour = 0;    // decimal hour of the clock (14.5 is 14:30) [h]
-    // The clock that `hour` is read on, in hours east of Greenwich, for this record only,
-    // -12 to 12 as `Site::zone`; outside that, or NaN, 0 and `Input::zone` in
+    // The clock that `hour` is read on, in hours east of Greenwich, for this record only, above
+    // -24 and below 24 (an ISO time's offset); outside that, or NaN, 0 and `Input::zone` in
     // `Result::replaced`. Absent: the site's clock (`Site::zone`, or universal time with
     // `Site::utc`).
     std::optional<float> offset;
@@ -204,7 +204,6 @@ struct Record {
     // The plane of this record; absent: the run's plane.
     std::optional<Plane> plane;
 };
-
 
 // A range of names, such as `input_names()`: sized, indexed, and iterated with a range for.
 struct Names {
@@ -269,8 +268,8 @@ struct Result {
     // the true zenith angle is z as given and the distance factor 1.
     float azimuth = detail::result_nan; // solar azimuth, clockwise from north (90 east, 180 south)
                                         // [deg], 0 to 360
-    float zenith = detail::result_nan;             // true solar zenith angle, without refraction
-                                                   // [deg] (pvlib's `zenith`)
+    float zenith = detail::result_nan;  // true solar zenith angle, without refraction
+                                        // [deg] (pvlib's `zenith`)
     float apparent_elevation = detail::result_nan; // 90 - z [deg]
     float dni_extra = detail::result_nan; // extraterrestrial normal irradiance of the day [W/m2]
     float airmass =

@@ -4,10 +4,10 @@
 #include "batch/csv_input.h"
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
-#include "record/format.h"
 #include "pipeline/evaluate_record.h"
 #include "pipeline/geometry.h"
 #include "pipeline/pipeline.h"
+#include "record/format.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 
@@ -219,7 +219,8 @@ void read_plane(RowContext &rc, const std::vector<std::string_view> &cells) {
     rc.plane.tilt = plan.tilt;
     rc.plane.surface_azimuth = plan.surface_azimuth;
     const std::pair<long, float *> columns[] = {
-        {plan.tilt_column, &rc.plane.tilt}, {plan.surface_azimuth_column, &rc.plane.surface_azimuth}};
+        {plan.tilt_column, &rc.plane.tilt},
+        {plan.surface_azimuth_column, &rc.plane.surface_azimuth}};
     for (const auto &[column, value] : columns) {
         if (column < 0) continue;
         const std::string_view text = cells[static_cast<std::size_t>(column)];
@@ -418,8 +419,20 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     // that size when the chunk is used again.
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
     ModelState ms;
-    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, ms, {}, 0,
-                       std::vector<float>(plan.inputs.size()), {}, {}, {}};
+    RowContext context{plan,
+                       Output(chunk.out),
+                       chunk.messages,
+                       0,
+                       {},
+                       0,
+                       0,
+                       ms,
+                       {},
+                       0,
+                       std::vector<float>(plan.inputs.size()),
+                       {},
+                       {},
+                       {}};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
     chunk.rows += context.rows;

@@ -2,8 +2,8 @@
 
 #include "batch/numbers.h"
 #include "pipeline/geometry.h"
-#include "record/inputs.h"
 #include "pipeline/pipeline.h"
+#include "record/inputs.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 #include "site/site.h"
@@ -204,8 +204,9 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     site.altit = settings.altit;
     site.zone = settings.zone;
     site.utc = settings.utc;
-    const double aod_wavelength =
-        turbidity == AOD500 ? kAod500 : turbidity == AOD550 ? kAod550 : 0.0;
+    const double aod_wavelength = turbidity == AOD500   ? kAod500
+                                  : turbidity == AOD550 ? kAod550
+                                                        : 0.0;
     const char *const aod_name = turbidity == BETA ? nullptr : aod_names[turbidity - N];
     setup_run(plan.setup, derive_sun, derive_water, site, settings.un, aod_wavelength, aod_name,
               settings.transposition, typical, Wanted{settings.geometry});
@@ -276,9 +277,9 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     for (const std::string &h : header) {
         const std::string name(trim_blanks(h));
         const bool typical_column =
-            plan.typical_columns && std::find(typical_column_names,
-                                              typical_column_names + kTypicalColumns,
-                                              name) != typical_column_names + kTypicalColumns;
+            plan.typical_columns &&
+            std::find(typical_column_names, typical_column_names + kTypicalColumns, name) !=
+                typical_column_names + kTypicalColumns;
         if ((plan.geometry && is_geometry_column(name)) || (plan.plane && is_plane_column(name)) ||
             typical_column) {
             error = "the input column " + quoted(name) + " has the name of an output column";

@@ -50,8 +50,8 @@ float Result::*const result_members[kResultCount] = {
 
 // The members of Result in the order of the geometry and plane tables.
 float Result::*const geometry_members[kGeometryCount] = {
-    &Result::azimuth,   &Result::zenith, &Result::apparent_elevation,
-    &Result::dni_extra, &Result::airmass,     &Result::radius,
+    &Result::azimuth,   &Result::zenith,  &Result::apparent_elevation,
+    &Result::dni_extra, &Result::airmass, &Result::radius,
 };
 float Result::*const plane_members[kPlaneCount] = {
     &Result::aoi,
@@ -273,8 +273,8 @@ bool transposition_of(const std::string &name, Transposition &out) {
 Inputs replaced_inputs(const Run &run) {
     ModelState ms;
     const SiteValues site = site_values(run.site);
-    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity,
-                      site.utc, site.latit, site.longit, site.altit, site.zone, run.no2);
+    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
+                      site.latit, site.longit, site.altit, site.zone, run.no2);
     // The NO2 column is brought into range with each record's defaults: those of the start
     // record, whose own values all lie in range, leave the run's bits alone.
     per_record_defaults(ms);
@@ -358,8 +358,8 @@ Atmosphere typical_atmosphere(const Site &site, int year, int month, int day) {
     ModelState ms;
     const SiteValues v = site_values(site);
     detail::start_run(ms, false, false, v.utc, v.latit, v.longit, v.altit, v.zone, ms.und);
-    const TypicalAtmosphere t = detail::typical_atmosphere(ms.latit, ms.longit, ms.altit, year,
-                                                           month, day);
+    const TypicalAtmosphere t =
+        detail::typical_atmosphere(ms.latit, ms.longit, ms.altit, year, month, day);
     return atmosphere_of({t.uo, t.aod550, t.alpha, t.w, t.p, t.rog});
 }
 

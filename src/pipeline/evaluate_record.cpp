@@ -12,8 +12,8 @@ namespace clearsky::detail {
 
 using namespace record_input;
 
-const std::uint32_t kTypicalInputs = 1u << UO | 1u << BETA | 1u << ALFA1 | 1u << ALFA2 |
-                                     1u << W | 1u << P | 1u << ROG;
+const std::uint32_t kTypicalInputs =
+    1u << UO | 1u << BETA | 1u << ALFA1 | 1u << ALFA2 | 1u << W | 1u << P | 1u << ROG;
 
 namespace {
 
@@ -28,13 +28,13 @@ int whole(float v) {
     return static_cast<int>(v);
 }
 
-// The record's clock is that of the zone the offset names, kept to the range of a zone:
-// outside -12 to 12 h, or not a number, the zone's default as at start-up, and the zone is
-// named replaced.
+// The record's clock is that of the zone the offset names, kept to the range of a clock's
+// offset (an ISO time's, up to 23:59 either way; +13 and +14 h are in use): at or beyond 24 h,
+// or not a number, the zone's default as at start-up, and the zone is named replaced.
 void offset_zone(ModelState &ms, float offset) {
     ms.jhour = 0;
     ms.zone = offset;
-    if (!(ms.zone >= -12 && ms.zone <= 12))
+    if (!(ms.zone > -24 && ms.zone < 24))
         replace_input(ms, ms.zone, ms.zoned, replaced_input::ZONE);
 }
 
@@ -66,9 +66,9 @@ float altitude_km(double metres) {
     return f32(metres / 1000.0);
 }
 
-void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValues &site,
-               float no2, double aod_wavelength, const char *aod_name, SkyDiffuse sky,
-               std::uint32_t typical, Wanted wanted) {
+void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValues &site, float no2,
+               double aod_wavelength, const char *aod_name, SkyDiffuse sky, std::uint32_t typical,
+               Wanted wanted) {
     start_run(run.start, derive_sun, derive_water, site.utc, site.latit, site.longit, site.altit,
               site.zone, no2);
     run.derive_sun = derive_sun;

@@ -65,9 +65,9 @@ struct RunSetup {
 
 // The run's setup: the start state at `site` and the rest as given. A turbidity given as an
 // optical depth is named by `aod_name`, at `aod_wavelength` [um].
-void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValues &site,
-               float no2, double aod_wavelength, const char *aod_name, SkyDiffuse sky,
-               std::uint32_t typical, Wanted wanted);
+void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValues &site, float no2,
+               double aod_wavelength, const char *aod_name, SkyDiffuse sky, std::uint32_t typical,
+               Wanted wanted);
 
 // What a record brings besides its field values.
 struct RecordSource {
@@ -80,9 +80,9 @@ struct RecordSource {
 // What an evaluation returns beside the record's values left in `ms`.
 struct Evaluation {
     RecordOutcome outcome = RecordOutcome::ok;
-    std::string reasons;   // rejected or invalid_plane: the causes, separated by "; "
-    RecordGeometry geometry; // set unless rejected or invalid_plane (NaN when not wanted)
-    RecordPlane plane;       // set with a plane unless rejected or invalid_plane
+    std::string reasons;        // rejected or invalid_plane: the causes, separated by "; "
+    RecordGeometry geometry;    // set unless rejected or invalid_plane (NaN when not wanted)
+    RecordPlane plane;          // set with a plane unless rejected or invalid_plane
     std::uint32_t replaced = 0; // the inputs that a rule replaced (replaced_input bits)
     std::uint32_t typical = 0;  // the inputs taken from the typical atmosphere
     TypicalValues typical_values;
@@ -90,8 +90,7 @@ struct Evaluation {
 
 // The steps before the field load: the plane check and the site start. False when the record
 // ends there (invalid plane).
-bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
-                  Evaluation &out);
+bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &source, Evaluation &out);
 
 // The steps after it: the zone rule, the typical atmosphere, the optical depth, the record
 // steps, the geometry and the plane.
