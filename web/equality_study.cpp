@@ -330,7 +330,7 @@ int sun(char **argv) {
     clearsky::Site site;
     site.latitude = std::strtof(argv[0], nullptr);
     site.longitude = std::strtof(argv[1], nullptr);
-    site.altitude = static_cast<double>(std::strtof(argv[2], nullptr)) * 1000;
+    site.altitude = std::strtod(argv[2], nullptr); // [m]
     site.zone = std::strtof(argv[3], nullptr);
     const clearsky::SunTimes t =
         clearsky::sun_times(site, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));

@@ -7,6 +7,7 @@
 #include <clearsky/clearsky.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ using clearsky::Result;
 enum RunField {
     kLatitude,      // [deg]
     kLongitude,     // [deg]
-    kElevation,     // [km]
+    kAltitude,      // [m] above sea level
     kZone,          // [h east of Greenwich]
     kUtc,           // nonzero: the clock times are universal time
     kNo2,           // [atm-cm]
@@ -30,11 +31,14 @@ enum RunField {
     kTilt,          // the plane's tilt from horizontal [deg], 0 to 180
     kAzimuth,       // the direction the plane's normal faces [deg clockwise from north], 0 to 360
     kTransposition, // the sky's diffuse on the plane: 0 isotropic, 1 Hay-Davies, 2 Perez
+    kTypical,       // the inputs taken from the typical atmosphere, bit k for the library's
+                    // Input k (uo 5, beta 6, alfa1 7, alfa2 8, w 13, p 15, rog 16); absent or
+                    // NaN: none
     kRunFields
 };
 const char *const run_names[kRunFields] = {
-    "latitude", "longitude", "elevation", "zone", "utc",     "no2",           "sun",
-    "water",    "turbidity", "plane",     "tilt", "azimuth", "transposition",
+    "latitude", "longitude", "altitude", "zone", "utc",     "no2",           "sun",
+    "water",    "turbidity", "plane",    "tilt", "azimuth", "transposition", "typical",
 };
 
 // The record's columns: the members of Record, and the clock's offset (NaN: the site's clock).
@@ -85,14 +89,22 @@ const ResultColumn *result_columns() {
 
 // The reasons of the last call's rejected records and invalid planes, by record.
 std::vector<std::string> last_reasons;
+// The inputs that the last call's records took from the typical atmosphere, and the values.
+std::vector<clearsky::Inputs> last_typical;
+std::vector<clearsky::Atmosphere> last_typical_values;
+
+void put_atmosphere(const clearsky::Atmosphere &a, double out[6]) {
+    const double v[6] = {a.ozone,    a.aod550, a.angstrom_exponent, a.precipitable_water,
+                         a.pressure, a.albedo};
+    for (int k = 0; k < 6; ++k)
+        out[k] = v[k];
+}
 
 clearsky::Run make_run(const float *v) {
     clearsky::Run run;
     run.site.latitude = v[kLatitude];
     run.site.longitude = v[kLongitude];
-    // The km as a float times 1000 is exact in double; the library's f32(m / 1000) gives it
-    // back.
-    run.site.altitude = static_cast<double>(v[kElevation]) * 1000.0;
+    run.site.altitude = v[kAltitude];
     run.site.zone = v[kZone];
     run.site.utc = v[kUtc] != 0;
     run.no2 = v[kNo2];
@@ -107,6 +119,9 @@ clearsky::Run make_run(const float *v) {
         v[kTransposition] >= 0 && v[kTransposition] < 3
             ? static_cast<clearsky::Transposition>(static_cast<int>(v[kTransposition]))
             : clearsky::Transposition::isotropic;
+    const float typical = v[kTypical];
+    run.typical.bits =
+        typical >= 0 && typical < 4294967296.0f ? static_cast<std::uint32_t>(typical) : 0;
     return run;
 }
 
@@ -187,16 +202,33 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
     clearsky::evaluate(run, in.data(), n, out.data(), 1);
 
     last_reasons.assign(n, std::string());
+    last_typical.assign(n, clearsky::Inputs{});
+    last_typical_values.assign(n, clearsky::Atmosphere{});
     const ResultColumn *columns = result_columns();
     for (std::size_t i = 0; i < n; ++i) {
         for (int k = 0; k < kResultColumns; ++k)
             results[static_cast<std::size_t>(k) * n + i] = out[i].*columns[k].member;
         status[i] = static_cast<int>(out[i].status);
+        last_typical[i] = out[i].typical;
+        last_typical_values[i] = out[i].typical_values;
         if (out[i].status == clearsky::Status::rejected ||
             out[i].status == clearsky::Status::invalid_plane)
             last_reasons[i] = out[i].reasons;
     }
     return 0;
+}
+
+int cs_typical(int i, double out[6]) {
+    if (i < 0 || static_cast<std::size_t>(i) >= last_typical.size()) {
+        put_atmosphere(clearsky::Atmosphere{}, out);
+        return 0;
+    }
+    put_atmosphere(last_typical_values[static_cast<std::size_t>(i)], out);
+    return static_cast<int>(last_typical[static_cast<std::size_t>(i)].bits);
+}
+
+void cs_typical_atmosphere(const float *run_values, int year, int month, int day, double out[6]) {
+    put_atmosphere(clearsky::typical_atmosphere(make_run(run_values).site, year, month, day), out);
 }
 
 const char *cs_reasons(int i) {

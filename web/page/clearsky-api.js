@@ -8,7 +8,7 @@
 //   out.statusText(i)  // the status in words, as clearsky-batch writes it
 //   calc.day(run, {year, month, day, stepMinutes, uo, aod, w, ...})  // a day of records
 //
-// A run is {latitude [deg], longitude [deg], elevation [km], zone [h east], utc, no2
+// A run is {latitude [deg], longitude [deg], altitude [m], zone [h east], utc, no2
 // [atm-cm], sun: "date" | "zenith", water: "given" | "temperature_humidity",
 // turbidity: "beta" | "aod500" | "aod550", plane: {tilt, azimuth} [deg] (absent: no plane) and
 // transposition: "isotropic" | "haydavies" | "perez"}; missing members take the library's
@@ -30,7 +30,7 @@
     alfa1: 1.3, alfa2: 1.3, pi01: 0.95, pi02: 0.9, w: 0, t: 15, rh: 0, p: 0, rog: 0.2,
   };
   const RUN_DEFAULTS = {
-    latitude: 45, longitude: 0, elevation: 0, zone: 0, utc: false, no2: 0.0002,
+    latitude: 45, longitude: 0, altitude: 0, zone: 0, utc: false, no2: 0.0002,
     sun: "zenith", water: "given", turbidity: "beta", transposition: "isotropic",
   };
   const CHOICES = {

@@ -101,10 +101,9 @@
     within("latitude", latitude, -90, 90, "°");
     const longitude = number("longitude");
     within("longitude", longitude, -180, 180, "°");
-    // Metres typed, kilometres for the library: the decimal text shifted, rounded once.
-    let elevation = number("elevation");
-    within("elevation", elevation, -1000, 100000, " m");
-    if (elevation !== null) elevation = Day.parseFloat32(text("elevation") + "e-3");
+    // Metres, as the library takes them.
+    const altitude = number("elevation");
+    within("elevation", altitude, -1000, 100000, " m");
     const zone = number("zone");
     within("zone", zone, -12, 12, " h");
     if (zone !== null && zone >= -12 && zone <= 12 && zone * 4 !== Math.round(zone * 4)) {
@@ -154,7 +153,7 @@
 
     if (errors.length) return { errors, notes, invalid };
     const date = { year: Number(m[1]), month: Number(m[2]), day: Number(m[3]) };
-    const run = { latitude, longitude, elevation, zone, sun: "date", water, turbidity };
+    const run = { latitude, longitude, altitude, zone, sun: "date", water, turbidity };
     if (plane) run.plane = plane, run.transposition = $("transposition").value;
     const day = { year: date.year, month: date.month, day: date.day, uo, rog, p: p === null ? 0 : p };
     day[turbidity === "beta" ? "beta" : "aod"] = aerosol;

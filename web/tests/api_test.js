@@ -51,10 +51,10 @@ test("the interface gives the table program's values", async (t) => {
   await t.test("zenith angles given, every status", () => {
     const z = ["0", "30", "60", "89.9", "90.5", "-1", "nan", "45", "45"];
     const beta = ["0.1", "0.1", "0.2", "0.05", "0.1", "0.1", "0.1", "-0.1", "1.5"];
-    const out = calc.evaluate({ latitude: 10, elevation: 0.5 },
+    const out = calc.evaluate({ latitude: 10, altitude: 500 },
       { z: z.map((v) => (v === "nan" ? NaN : Day.parseFloat32(v))), beta: beta.map(Day.parseFloat32), w: 1.5, uo: 0.32 });
     const csv = "z,beta\n" + z.map((v, i) => v + "," + beta[i]).join("\n") + "\n";
-    const rows = batch(["--latitude", "10", "--elevation", "0.5", "--set", "w=1.5", "--set", "uo=0.32"], csv);
+    const rows = batch(["--latitude", "10", "--altitude", "500", "--set", "w=1.5", "--set", "uo=0.32"], csv);
     assertSameAsBatch(calc, out, rows, true);
     assert.deepEqual([...out.status], [0, 0, 0, 0, 2, 3, 3, 1, 0]);
     assert.equal(out.reasons[7], "beta -0.100000 below 0");
@@ -66,12 +66,12 @@ test("the interface gives the table program's values", async (t) => {
       [2026, 3, 20, 12, null, "2026-03-20T12:00"]];
     const aod = ["0.2", "-0.1", "0.05", "0.3"], temp = ["25", "10", "80", "-5"];
     const col = (k) => times.map((r) => r[k]);
-    const out = calc.evaluate({ latitude: -23.5, longitude: 46.6, elevation: 0.76, zone: -3, sun: "date",
+    const out = calc.evaluate({ latitude: -23.5, longitude: 46.6, altitude: 760, zone: -3, sun: "date",
       water: "temperature_humidity", turbidity: "aod500" },
     { year: col(0), month: col(1), day: col(2), hour: col(3), offset: col(4).map((o) => (o === null ? NaN : o)),
       aod: aod.map(Day.parseFloat32), t: temp.map(Day.parseFloat32), rh: 60 });
     const csv = "time,aod500,t\n" + times.map((r, i) => `${r[5]},${aod[i]},${temp[i]}`).join("\n") + "\n";
-    const rows = batch(["--latitude", "-23.5", "--longitude", "46.6", "--elevation", "0.76", "--zone", "-3",
+    const rows = batch(["--latitude", "-23.5", "--longitude", "46.6", "--altitude", "760", "--zone", "-3",
       "--set", "rh=60"], csv);
     assertSameAsBatch(calc, out, rows);
     assert.deepEqual([...out.status], [0, 1, 1, 0]);
@@ -101,12 +101,12 @@ test("the interface gives the table program's values", async (t) => {
     const hours = ["07:10", "12:00", "18:40", "23:00", "12:00"], beta = ["0.1", "0.05", "0.2", "0.1", "-0.1"];
     const hour = hours.map((h) => Number(h.slice(0, 2)) + Number(h.slice(3)) / 60);
     for (const sky of ["isotropic", "haydavies", "perez"]) {
-      const run = { latitude: 36.84, longitude: -2.46, elevation: 0.02, zone: 2, sun: "date",
+      const run = { latitude: 36.84, longitude: -2.46, altitude: 20, zone: 2, sun: "date",
         plane: { tilt: f(40.5), azimuth: 120 }, transposition: sky };
       const out = calc.evaluate(run, { year: 2026, month: 6, day: 21, hour: Float32Array.from(hour),
         beta: beta.map(Day.parseFloat32), w: 1.5, rog: 0.3 });
       const csv = "time,beta\n" + hours.map((h, i) => `2026-06-21T${h},${beta[i]}`).join("\n") + "\n";
-      const rows = batch(["--latitude", "36.84", "--longitude", "-2.46", "--elevation", "0.02", "--zone", "2",
+      const rows = batch(["--latitude", "36.84", "--longitude", "-2.46", "--altitude", "20", "--zone", "2",
         "--set", "w=1.5", "--set", "rog=0.3", "--tilt", "40.5", "--surface-azimuth", "120",
         "--transposition", sky, "--geometry"], csv);
       assertSameAsBatch(calc, out, rows);
@@ -167,20 +167,20 @@ test("the interface gives the table program's values", async (t) => {
 
 test("sunrise, solar noon and sunset are the native library's", async () => {
   const calc = await Clearsky.load();
-  const cases = [ // latitude, longitude, elevation [km], zone, date, the sun's state
-    [36.84, -2.46, 0.02, 2, [2026, 6, 21], "rises and sets"],
-    [-33.87, 151.21, 0.04, 11, [2026, 1, 5], "rises and sets"],
-    [69.65, 18.96, 0.01, 2, [2026, 6, 21], "up all day"],
-    [69.65, 18.96, 0.01, 1, [2026, 12, 21], "down all day"],
-    [69.65, 18.96, 0.01, 2, [2026, 5, 18], "rises and sets"], // the polar day begins: no sunset
-    [69.65, 18.96, 0.01, 2, [2026, 7, 25], "rises and sets"], // it ends: no sunrise, a sunset after 24 h
-    [69.65, 18.96, 0.01, -10, [2026, 5, 16], "rises and sets"], // a sunrise before 0 h
+  const cases = [ // latitude, longitude, altitude [m], zone, date, the sun's state
+    [36.84, -2.46, 20, 2, [2026, 6, 21], "rises and sets"],
+    [-33.87, 151.21, 40, 11, [2026, 1, 5], "rises and sets"],
+    [69.65, 18.96, 10, 2, [2026, 6, 21], "up all day"],
+    [69.65, 18.96, 10, 1, [2026, 12, 21], "down all day"],
+    [69.65, 18.96, 10, 2, [2026, 5, 18], "rises and sets"], // the polar day begins: no sunset
+    [69.65, 18.96, 10, 2, [2026, 7, 25], "rises and sets"], // it ends: no sunrise, a sunset after 24 h
+    [69.65, 18.96, 10, -10, [2026, 5, 16], "rises and sets"], // a sunrise before 0 h
   ];
-  for (const [latitude, longitude, elevation, zone, [year, month, day], state] of cases) {
+  for (const [latitude, longitude, altitude, zone, [year, month, day], state] of cases) {
     const label = `${latitude} ${longitude} ${year}-${month}-${day}`;
-    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, elevation, zone,
+    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, altitude, zone,
       year, month, day].map(String)).toString().trim().split(" ");
-    const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), elevation: f(elevation), zone },
+    const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), altitude, zone },
       { year, month, day });
     assert.equal(times.state, state, label);
     assert.equal(times.state, ["rises and sets", "up all day", "down all day"][Number(native[0])], label);
