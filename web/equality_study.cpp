@@ -82,10 +82,13 @@ const Value *values() {
 }
 
 // A plane over its whole range and a little beyond (an invalid plane now and then), with a
-// tilt or azimuth that is not a number once in a while.
+// tilt or azimuth that is not a number once in a while, and often one of the tilts whose
+// angle of incidence has an exact form: 0 (the zenith angle), 90 and 180 (180 less the
+// zenith angle, halfway between two floats for many zenith angles).
 clearsky::Plane random_plane(Random &r) {
     clearsky::Plane p;
-    p.tilt = r.chance(0.1) ? r.in(-5, 185) : r.in(0, 180);
+    const float exact[] = {0, 90, 180};
+    p.tilt = r.chance(0.3) ? exact[r.pick(3)] : r.chance(0.1) ? r.in(-5, 185) : r.in(0, 180);
     p.azimuth = r.chance(0.1) ? r.in(-5, 365) : r.in(0, 360);
     if (r.chance(0.01)) (r.chance(0.5) ? p.tilt : p.azimuth) = std::nanf("");
     return p;

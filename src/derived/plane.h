@@ -47,6 +47,10 @@ struct PlaneIrradiance {
 // plane of `tilt` facing `surface_azimuth` [deg each], held in -1 to 1.
 double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth);
 
+// The angle of incidence [deg] whose cosine is `cos_aoi`, on a plane of `tilt` with the sun at
+// `zenith` [deg each]: the one formula of the angle for every client and every outcome.
+double incidence_angle(double cos_aoi, double zenith, double tilt);
+
 // The irradiance on the plane by the sky model `model`.
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model);
 

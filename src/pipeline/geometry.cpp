@@ -54,20 +54,23 @@ RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordO
 }
 
 bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
+    // Each angle: its name in the reasons, its value, its upper limit and the range in words.
+    const struct {
+        const char *what;
+        float value;
+        float high;
+        const char *range;
+    } angles[] = {{"surface tilt", tilt, 180, " outside 0 to 180"},
+                  {"surface azimuth", surface_azimuth, 360, " outside 0 to 360"}};
     bool valid = true;
-    if (std::isnan(tilt)) {
-        append_reason(reasons, "surface tilt", tilt, " not a number");
-        valid = false;
-    } else if (!(tilt >= 0 && tilt <= 180)) {
-        append_reason(reasons, "surface tilt", tilt, " outside 0 to 180");
-        valid = false;
-    }
-    if (std::isnan(surface_azimuth)) {
-        append_reason(reasons, "surface azimuth", surface_azimuth, " not a number");
-        valid = false;
-    } else if (!(surface_azimuth >= 0 && surface_azimuth <= 360)) {
-        append_reason(reasons, "surface azimuth", surface_azimuth, " outside 0 to 360");
-        valid = false;
+    for (const auto &a : angles) {
+        if (std::isnan(a.value)) {
+            append_reason(reasons, a.what, a.value, " not a number");
+            valid = false;
+        } else if (!(a.value >= 0 && a.value <= a.high)) {
+            append_reason(reasons, a.what, a.value, a.range);
+            valid = false;
+        }
     }
     return valid;
 }
@@ -78,7 +81,7 @@ RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, Record
     if (std::isnan(g.azimuth)) return out;
     if (outcome != RecordOutcome::ok) {
         const double c = cos_incidence(m.z, g.azimuth, tilt, surface_azimuth);
-        out.aoi = f32(std::acos(c) * (180 / 3.14159265358979323846));
+        out.aoi = f32(incidence_angle(c, m.z, tilt));
         return out;
     }
     PlaneInput in;
