@@ -40,8 +40,9 @@
 #endif
 
 // The ABI version: it changes, with the shared library's soname, whenever a layout or a call
-// of this header changes. The calls and types live in an inline namespace named for it, so
-// that a program built against another ABI fails to link instead of misreading memory.
+// of this header changes (make abi-check fails otherwise). The calls and types live in an
+// inline namespace named for it (raise both together), so that a program built against
+// another ABI fails to link instead of misreading memory.
 #define CLEARSKY_ABI_VERSION 2
 
 namespace clearsky {
