@@ -344,22 +344,11 @@ clearsky::Transposition transposition_of(const std::string &s) {
                           "'");
 }
 
-// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
-//          plane, transposition)
-// `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
-// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
-// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
-// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
-// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
-// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
-// rule replaced (bit k: INPUT_NAMES[k]).
-py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
-                   const std::string &sun, const std::string &water, const std::string &turbidity,
-                   float latitude, float longitude, float elevation, float no2, int threads,
-                   bool plane, const std::string &transposition, std::uint32_t typical,
-                   bool geometry) {
-    if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
+// The job of a call: the run, and the shape of the broadcast records.
+Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
+             const std::string &water, const std::string &turbidity, float latitude,
+             float longitude, float elevation, float no2, bool plane,
+             const std::string &transposition, std::uint32_t typical, bool geometry) {
     Job job;
     job.run.transposition = transposition_of(transposition);
     if (plane) {
@@ -383,7 +372,14 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         job.count *= static_cast<std::size_t>(n);
     }
 
-    std::vector<py::array> held; // keeps every input alive while the GIL is released
+    return job;
+}
+
+// Each input array of `inputs` as the job reads it; a value that is the same for every record
+// is set once instead. Returns the arrays read, which the job's inputs point into.
+std::vector<py::array> add_inputs(Job &job, const py::dict &inputs, bool plane) {
+    const std::vector<std::ptrdiff_t> &shape = job.shape;
+    std::vector<py::array> held;
     for (const auto &item : inputs) {
         const std::string name = py::str(item.first);
         if (!py::isinstance<py::array>(item.second))
@@ -439,28 +435,44 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         held.push_back(std::move(a));
     }
 
+    return held;
+}
+
+// The arrays that a call returns, which the job writes.
+struct Outputs {
+    py::array_t<float> values;
+    std::vector<std::uint8_t> codes; // each record's Status
+    py::array_t<std::uint32_t> replaced, typical_bits;
+    py::array_t<double> typical_values;
+};
+
+Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
+    Outputs out;
     // The values in one block, value after value, so that a large result is one allocation
     // (and, from 4 MiB on, on huge pages) rather than one for each.
     std::vector<py::ssize_t> block_shape{job.values};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
-    py::array_t<float> values(block_shape);
+    out.values = py::array_t<float>(block_shape);
     for (int k = 0; k < job.values; ++k)
-        job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
-    std::vector<std::uint8_t> codes(job.count);
-    job.status = codes.data();
-    py::array_t<std::uint32_t> replaced(shape);
-    job.replaced = replaced.mutable_data();
-    py::array_t<std::uint32_t> typical_bits;
-    py::array_t<double> typical_values;
-    if (typical != 0) {
-        typical_bits = py::array_t<std::uint32_t>(shape);
+        job.out[k] = out.values.mutable_data() + static_cast<std::size_t>(k) * job.count;
+    out.codes.resize(job.count);
+    job.status = out.codes.data();
+    out.replaced = py::array_t<std::uint32_t>(shape);
+    job.replaced = out.replaced.mutable_data();
+    if (job.run.typical.bits != 0) {
+        out.typical_bits = py::array_t<std::uint32_t>(shape);
         std::vector<py::ssize_t> typical_shape{kTypicalValues};
         typical_shape.insert(typical_shape.end(), shape.begin(), shape.end());
-        typical_values = py::array_t<double>(typical_shape);
-        job.typical = typical_bits.mutable_data();
-        job.typical_values = typical_values.mutable_data();
+        out.typical_values = py::array_t<double>(typical_shape);
+        job.typical = out.typical_bits.mutable_data();
+        job.typical_values = out.typical_values.mutable_data();
     }
+    return out;
+}
 
+// Runs the job without the GIL; returns the status texts of the rejected records with their
+// places, or throws what a signal's handler raised.
+std::vector<std::pair<std::size_t, std::string>> run_unlocked(const Job &job, int threads) {
     std::vector<std::pair<std::size_t, std::string>> reasons;
     const bool main_thread = PyThread_get_thread_ident() == main_thread_id;
     bool interrupted = false;
@@ -474,6 +486,14 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
     if (interrupted) throw py::error_already_set(); // what the signal's handler raised
 
+    return reasons;
+}
+
+// Each record's status as an index into `texts`, the texts as the library words them.
+py::array_t<std::int32_t>
+status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
+             const std::vector<std::pair<std::size_t, std::string>> &reasons,
+             const std::vector<py::ssize_t> &shape, py::list &texts) {
     // The statuses as codes into a list of texts as the library words them: ok, sun below
     // horizon and zenith out of range first, then one text for each distinct set of causes of
     // a rejected record or of an invalid plane (and "not evaluated", which no record should
@@ -488,7 +508,6 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         return code == static_cast<int>(clearsky::Status::rejected) ||
                code == static_cast<int>(clearsky::Status::invalid_plane);
     };
-    py::list texts;
     std::int32_t fixed[kStatuses];
     for (int k = 0; k < kStatuses; ++k)
         fixed[k] = -1;
@@ -516,9 +535,41 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         }
         cells[r.first] = found->second;
     }
+    return status;
+}
+
+// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
+//          plane, transposition, typical, geometry)
+// `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
+// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg). `typical` is the bit set of
+// the inputs taken from the typical atmosphere (bit k: INPUT_NAMES[k]; uo, beta, alfa1,
+// alfa2, w, p and rog count); without `geometry` the geometry values are NaN, not computed.
+// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
+// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
+// rule replaced (bit k: INPUT_NAMES[k]). With `typical` not 0, two more: a uint32 array of
+// `shape`, each record's bit set of the inputs taken from the typical atmosphere, and a
+// float64 array of shape (6, *shape), the values taken in the order of TYPICAL_NAMES (NaN
+// where none was taken).
+py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
+                   const std::string &sun, const std::string &water, const std::string &turbidity,
+                   float latitude, float longitude, float elevation, float no2, int threads,
+                   bool plane, const std::string &transposition, std::uint32_t typical,
+                   bool geometry) {
+    if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
+    Job job = make_job(shape, sun, water, turbidity, latitude, longitude, elevation, no2, plane,
+                       transposition, typical, geometry);
+    const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
+    Outputs out = allocate_outputs(job, shape);
+    const auto reasons = run_unlocked(job, threads);
+    py::list texts;
+    const py::array_t<std::int32_t> status = status_codes(job, out.codes, reasons, shape, texts);
     if (typical != 0)
-        return py::make_tuple(values, status, texts, replaced, typical_bits, typical_values);
-    return py::make_tuple(values, status, texts, replaced);
+        return py::make_tuple(out.values, status, texts, out.replaced, out.typical_bits,
+                              out.typical_values);
+    return py::make_tuple(out.values, status, texts, out.replaced);
 }
 
 // typical_atmosphere(days, latitude, longitude, altitude) -> a float64 array of shape (6, n):
