@@ -348,7 +348,8 @@ clearsky::Transposition transposition_of(const std::string &s) {
 Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
              const std::string &water, const std::string &turbidity, float latitude,
              float longitude, float elevation, float no2, bool plane,
-             const std::string &transposition, std::uint32_t typical, bool geometry) {
+             const std::string &transposition, std::uint32_t typical, bool geometry, bool aod,
+             bool illuminance_par) {
     Job job;
     job.run.transposition = transposition_of(transposition);
     if (plane) {
@@ -364,6 +365,8 @@ Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
     job.run.site.utc = true;
     job.run.typical.bits = typical;
     job.run.outputs.geometry = geometry;
+    job.run.outputs.aod = aod;
+    job.run.outputs.illuminance_par = illuminance_par;
     job.run.no2 = no2;
     job.count = 1;
     for (py::ssize_t n : shape) {
@@ -544,7 +547,9 @@ status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
 // `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg). `typical` is the bit set of
 // the inputs taken from the typical atmosphere (bit k: INPUT_NAMES[k]; uo, beta, alfa1,
-// alfa2, w, p and rog count); without `geometry` the geometry values are NaN, not computed.
+// alfa2, w, p and rog count); without `geometry` the geometry values, without `aod` taua, and
+// without `illuminance_par` the illuminance and PAR values (the plane's too) are NaN, not
+// computed; the other values keep their bits.
 // Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
 // in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
 // `shape`, each record's status as an index into `texts`; a list of the status texts (str)
@@ -557,10 +562,10 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads,
                    bool plane, const std::string &transposition, std::uint32_t typical,
-                   bool geometry) {
+                   bool geometry, bool aod, bool illuminance_par) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job = make_job(shape, sun, water, turbidity, latitude, longitude, elevation, no2, plane,
-                       transposition, typical, geometry);
+                       transposition, typical, geometry, aod, illuminance_par);
     const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
     Outputs out = allocate_outputs(job, shape);
     const auto reasons = run_unlocked(job, threads);
@@ -678,7 +683,7 @@ PYBIND11_MODULE(_clearsky, m) {
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
           py::arg("transposition") = "isotropic", py::arg("typical") = 0u,
-          py::arg("geometry") = true);
+          py::arg("geometry") = true, py::arg("aod") = true, py::arg("illuminance_par") = true);
     m.def("typical_atmosphere", &typical_atmosphere, py::arg("days"), py::arg("latitude"),
           py::arg("longitude"), py::arg("altitude"));
     m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 using clearsky::Input;
 using clearsky::Status;
@@ -210,19 +211,38 @@ TEST(PipelineTypical, BatchTypicalIsTheLibrarys) {
     EXPECT_NE(no_time.err.find("--typical needs a time column"), std::string::npos);
 }
 
-// Without the geometry asked for, the geometry is NaN and every other value keeps its bits.
-TEST(PipelineOutputs, GeometryNotAskedChangesNoOtherValue) {
+// An output not asked for is NaN and every other value keeps its bits: the geometry, the
+// broadband aerosol optical depth, the illuminance and PAR (on the plane too).
+TEST(PipelineOutputs, OutputsNotAskedChangeNoOtherValue) {
+    struct Case {
+        const char *what;
+        clearsky::Outputs outputs;
+        std::vector<float clearsky::Result::*> skipped;
+    };
+    using R = clearsky::Result;
+    const Case cases[] = {
+        {"geometry",
+         {false, true, true},
+         {&R::azimuth, &R::zenith, &R::apparent_elevation, &R::dni_extra, &R::airmass, &R::radius}},
+        {"aod", {true, false, true}, {&R::taua}},
+        {"illuminance and PAR",
+         {true, true, false},
+         {&R::blum, &R::dlum, &R::bpar, &R::dpar, &R::gpar, &R::poa_par, &R::poa_illuminance}},
+    };
     clearsky::Run run = typical_run();
     const clearsky::Result full = clearsky::evaluate(run, typical_record());
-    run.outputs.geometry = false;
-    clearsky::Result lean = clearsky::evaluate(run, typical_record());
-    ASSERT_EQ(lean.status, Status::ok);
-    for (std::size_t k = 0; k < clearsky::geometry_count; ++k) {
-        float &v = lean.*clearsky::geometry_quantities()[k].member;
-        EXPECT_TRUE(std::isnan(v)) << clearsky::geometry_quantities()[k].name;
-        v = full.*clearsky::geometry_quantities()[k].member;
+    ASSERT_EQ(full.status, Status::ok);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        run.outputs = c.outputs;
+        clearsky::Result lean = clearsky::evaluate(run, typical_record());
+        ASSERT_EQ(lean.status, Status::ok);
+        for (float R::*m : c.skipped) {
+            EXPECT_TRUE(std::isnan(lean.*m));
+            lean.*m = full.*m;
+        }
+        expect_same_values(lean, full);
     }
-    expect_same_values(lean, full);
 }
 
 // The altitude in metres is the model's km, f32(m / 1000): clearsky-batch --altitude and the

@@ -135,7 +135,9 @@ struct Atmosphere {
 // The optional outputs of a run: an output not asked for is not computed and stays NaN, and
 // the others keep their values to the last bit.
 struct Outputs {
-    bool geometry = true; // the sun's geometry members of `Result` (azimuth ... radius)
+    bool geometry = true;        // the sun's geometry members of `Result` (azimuth ... radius)
+    bool aod = true;             // `Result::taua`, the broadband aerosol optical depth
+    bool illuminance_par = true; // blum, dlum, bpar, dpar, gpar, poa_par, poa_illuminance
 };
 
 // The run: what holds for every record.

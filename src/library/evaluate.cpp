@@ -111,7 +111,8 @@ struct Prepared {
         const bool derive_sun = run.sun == Sun::date;
         setup_run(setup, derive_sun, run.water == Water::temperature_humidity,
                   site_values(run.site), run.no2, aod_wavelength, aod_name,
-                  sky_model(run.transposition), run.typical.bits, Wanted{run.outputs.geometry});
+                  sky_model(run.transposition), run.typical.bits,
+                  Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
         int asked[N];
         fields = asked_inputs(derive_sun, setup.derive_water, asked);
         for (int k = 0; k < fields; ++k) {

@@ -46,7 +46,9 @@ extern const std::uint32_t kTypicalInputs;
 
 // The optional outputs of a run; those not wanted are not computed and are left NaN.
 struct Wanted {
-    bool geometry = true; // the sun's geometry (azimuth, true zenith, ...)
+    bool geometry = true;        // the sun's geometry (azimuth, true zenith, ...)
+    bool aod = true;             // the broadband aerosol optical depth taua
+    bool illuminance_par = true; // illuminance and PAR, on the horizontal and the plane
 };
 
 // What holds for every record of a run.

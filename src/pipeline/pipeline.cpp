@@ -1,5 +1,6 @@
 #include "pipeline/pipeline.h"
 
+#include "derived/derived.h"
 #include "model/model.h"
 #include "record/format.h"
 #include "record/model_state.h"
@@ -7,6 +8,7 @@
 #include "record/run_limits.h"
 #include "site/site.h"
 
+#include <limits>
 #include <string_view>
 
 namespace clearsky::detail {
@@ -36,20 +38,41 @@ void record_accept(ModelState &ms) {
 }
 
 RecordOutcome record_evaluate(ModelState &ms) {
+    return record_evaluate(ms, true, true);
+}
+
+RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
     per_record_defaults(ms);
     record_pressure(ms);
     universal_time_and_sun(ms);
     const RecordOutcome outcome = zenith_check(ms);
     if (outcome != RecordOutcome::ok) return outcome;
     record_geometry(ms);
-    run_model(ms);
+    // The model, then the outputs derived from its band irradiances.
+    run_bands(ms);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    if (aod) {
+        broadband_aod(ms);
+    } else {
+        ms.taua = nan;
+    }
+    if (illuminance_par) {
+        horizontal_illuminance(ms);
+        horizontal_par(ms);
+    } else {
+        ms.blum = ms.dlum = ms.bpar = ms.dpar = ms.gpar = nan;
+    }
     return RecordOutcome::ok;
 }
 
 RecordOutcome run_record(ModelState &ms) {
+    return run_record(ms, true, true);
+}
+
+RecordOutcome run_record(ModelState &ms, bool aod, bool illuminance_par) {
     record_accept(ms);
     if (ms.flag2 == 1) return RecordOutcome::rejected;
-    return record_evaluate(ms);
+    return record_evaluate(ms, aod, illuminance_par);
 }
 
 // Outside 0 to 90 deg (both included) the record is not modelled; the range is written as
