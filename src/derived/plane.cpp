@@ -28,7 +28,7 @@ const double cos89 = 0.01745;
 // `x` held at 0 or above: a zero of either sign gives +0 and NaN stays NaN, in every build
 // (std::max(-0.0, 0.0) is -0 with g++ but +0 where the compiler uses the WebAssembly max).
 double non_negative(double x) {
-    return x > 0 || std::isnan(x) ? x : 0.0;
+    return !(x <= 0) ? x : 0.0;
 }
 
 // Perez (1990) all-sites composite coefficients, one row per sky-clearness bin:

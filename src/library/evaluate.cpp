@@ -190,10 +190,14 @@ void evaluate_one(ModelState &ms, Evaluation &e, const Run &run, const Prepared 
 
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     result.status = status_of(e.outcome);
-    result.reasons = e.reasons;
+    if (e.reasons.empty()) {
+        result.reasons.clear();
+    } else {
+        result.reasons = e.reasons;
+    }
     result.replaced.bits = e.replaced;
     result.typical.bits = e.typical;
-    result.typical_values = atmosphere_of(e.typical_values);
+    result.typical_values = e.typical != 0 ? atmosphere_of(e.typical_values) : Atmosphere{};
     result.negative = false;
     const bool modelled = e.outcome == RecordOutcome::ok;
     const bool placed = modelled || e.outcome == RecordOutcome::sun_below_horizon ||

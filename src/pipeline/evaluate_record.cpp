@@ -18,6 +18,8 @@ const std::uint32_t kTypicalInputs =
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr RecordGeometry kNoGeometry = {nan, nan, nan, nan, nan, nan};
+constexpr RecordPlane kNoPlane = {nan, nan, nan, nan, nan, nan, nan};
 
 // A calendar value of the record as a whole number, truncated toward zero; NaN and values
 // beyond the 32-bit range are taken as 0 and as the range's ends.
@@ -89,11 +91,11 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
     out.replaced = 0;
     out.typical = 0;
     out.typical_values = {nan, nan, nan, nan, nan, nan};
-    out.geometry = {nan, nan, nan, nan, nan, nan};
-    out.plane = {nan, nan, nan, nan, nan, nan, nan};
     if (source.plane != nullptr &&
         !plane_valid(source.plane->tilt, source.plane->surface_azimuth, out.reasons)) {
         out.outcome = RecordOutcome::invalid_plane;
+        out.geometry = kNoGeometry;
+        out.plane = kNoPlane;
         return false;
     }
     if (source.site != nullptr) {
@@ -119,6 +121,8 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
             out.outcome = RecordOutcome::rejected;
             out.replaced = ms.replaced;
             append_aod_reason(out.reasons, run.aod_name, aod);
+            out.geometry = kNoGeometry;
+            out.plane = kNoPlane;
             return;
         }
     }
@@ -126,14 +130,21 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
     out.replaced = ms.replaced;
     if (out.outcome == RecordOutcome::rejected) {
         append_rejection_reasons(ms, out.reasons);
+        out.geometry = kNoGeometry;
+        out.plane = kNoPlane;
         return;
     }
-    if (!run.wanted.geometry && source.plane == nullptr) return;
+    if (!run.wanted.geometry && source.plane == nullptr) {
+        out.geometry = kNoGeometry;
+        out.plane = kNoPlane;
+        return;
+    }
     const RecordGeometry g = record_geometry_of(ms, run.derive_sun, out.outcome);
-    if (run.wanted.geometry) out.geometry = g;
-    if (source.plane != nullptr)
-        out.plane = record_plane_of(ms, g, out.outcome, source.plane->tilt,
-                                    source.plane->surface_azimuth, run.sky);
+    out.geometry = run.wanted.geometry ? g : kNoGeometry;
+    out.plane = source.plane != nullptr
+                    ? record_plane_of(ms, g, out.outcome, source.plane->tilt,
+                                      source.plane->surface_azimuth, run.sky)
+                    : kNoPlane;
 }
 
 } // namespace clearsky::detail

@@ -22,8 +22,8 @@ namespace clearsky::detail {
 // A site as a run gives it: latitude and longitude [deg], elevation [km], time zone [h east],
 // or universal time with `utc`.
 struct SiteValues {
-    float latit = 45, longit = 0, altit = 0, zone = 0;
-    bool utc = false;
+    float latit, longit, altit, zone;
+    bool utc;
 };
 
 // The altitude [m] as the model holds it: kilometres in single precision, f32(metres / 1000).
@@ -31,7 +31,7 @@ float altitude_km(double metres);
 
 // A tilted plane: tilt and the azimuth its normal faces [deg].
 struct PlaneValues {
-    float tilt = 0, surface_azimuth = 180;
+    float tilt, surface_azimuth;
 };
 
 // The values of the typical atmosphere that a record took (NaN where none was taken).

@@ -37,6 +37,15 @@ void append_reason(std::string &reasons, const char *what, float v, const char *
     reasons += range;
 }
 
+// Whether the angle `value` named `what` lies in 0 to `high` [deg] (`range` in words);
+// otherwise appends the cause to `reasons`.
+inline bool angle_valid(std::string &reasons, const char *what, float value, float high,
+                        const char *range) {
+    if (value >= 0 && value <= high) return true;
+    append_reason(reasons, what, value, std::isnan(value) ? " not a number" : range);
+    return false;
+}
+
 } // namespace
 
 RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordOutcome outcome) {
@@ -54,25 +63,10 @@ RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordO
 }
 
 bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
-    // Each angle: its name in the reasons, its value, its upper limit and the range in words.
-    const struct {
-        const char *what;
-        float value;
-        float high;
-        const char *range;
-    } angles[] = {{"surface tilt", tilt, 180, " outside 0 to 180"},
-                  {"surface azimuth", surface_azimuth, 360, " outside 0 to 360"}};
-    bool valid = true;
-    for (const auto &a : angles) {
-        if (std::isnan(a.value)) {
-            append_reason(reasons, a.what, a.value, " not a number");
-            valid = false;
-        } else if (!(a.value >= 0 && a.value <= a.high)) {
-            append_reason(reasons, a.what, a.value, a.range);
-            valid = false;
-        }
-    }
-    return valid;
+    const bool tilt_valid = angle_valid(reasons, "surface tilt", tilt, 180, " outside 0 to 180");
+    const bool azimuth_valid =
+        angle_valid(reasons, "surface azimuth", surface_azimuth, 360, " outside 0 to 360");
+    return tilt_valid && azimuth_valid;
 }
 
 RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, RecordOutcome outcome,
