@@ -275,7 +275,7 @@ char *put_geometry(const RowContext &rc, char *p) {
         if (!std::isnan(v[k])) p += format_f(p, v[k]);
         *p++ = ',';
     }
-    return put_typical(rc, p);
+    return plan.typical_columns ? put_typical(rc, p) : p;
 }
 
 // Writes the result cells of a row evaluated to the end (the zenith angle first when the input

@@ -46,6 +46,7 @@ void offset_zone(ModelState &ms, float offset) {
 // model will use.
 void typical_inputs(ModelState &ms, std::uint32_t bits, Evaluation &out) {
     out.typical = bits;
+    out.typical_values = {nan, nan, nan, nan, nan, nan};
     const TypicalAtmosphere a = typical_atmosphere(ms.latit, ms.longit, ms.altit, whole(ms.year),
                                                    whole(ms.month), whole(ms.day));
     const auto has = [bits](int input) { return (bits >> input & 1u) != 0; };
@@ -90,7 +91,6 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
     out.reasons.clear();
     out.replaced = 0;
     out.typical = 0;
-    out.typical_values = {nan, nan, nan, nan, nan, nan};
     if (source.plane != nullptr &&
         !plane_valid(source.plane->tilt, source.plane->surface_azimuth, out.reasons)) {
         out.outcome = RecordOutcome::invalid_plane;
@@ -141,10 +141,9 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
     }
     const RecordGeometry g = record_geometry_of(ms, run.derive_sun, out.outcome);
     out.geometry = run.wanted.geometry ? g : kNoGeometry;
-    out.plane = source.plane != nullptr
-                    ? record_plane_of(ms, g, out.outcome, source.plane->tilt,
-                                      source.plane->surface_azimuth, run.sky)
-                    : kNoPlane;
+    out.plane = source.plane != nullptr ? record_plane_of(ms, g, out.outcome, source.plane->tilt,
+                                                          source.plane->surface_azimuth, run.sky)
+                                        : kNoPlane;
 }
 
 } // namespace clearsky::detail

@@ -82,12 +82,12 @@ struct RecordSource {
 // What an evaluation returns beside the record's values left in `ms`.
 struct Evaluation {
     RecordOutcome outcome = RecordOutcome::ok;
-    std::string reasons;        // rejected or invalid_plane: the causes, separated by "; "
-    RecordGeometry geometry;    // set unless rejected or invalid_plane (NaN when not wanted)
-    RecordPlane plane;          // set with a plane unless rejected or invalid_plane
-    std::uint32_t replaced = 0; // the inputs that a rule replaced (replaced_input bits)
-    std::uint32_t typical = 0;  // the inputs taken from the typical atmosphere
-    TypicalValues typical_values;
+    std::string reasons;          // rejected or invalid_plane: the causes, separated by "; "
+    RecordGeometry geometry;      // set unless rejected or invalid_plane (NaN when not wanted)
+    RecordPlane plane;            // set with a plane unless rejected or invalid_plane
+    std::uint32_t replaced = 0;   // the inputs that a rule replaced (replaced_input bits)
+    std::uint32_t typical = 0;    // the inputs taken from the typical atmosphere
+    TypicalValues typical_values; // the values taken, NaN where none; set only when typical is
 };
 
 // The steps before the field load: the plane check and the site start. False when the record
