@@ -118,9 +118,7 @@ int parse_options(int argc, char **argv, Options &options) {
     }
 
     Settings &s = options.settings;
-    clearsky::Transposition t = clearsky::Transposition::isotropic;
-    clearsky::transposition_of(transposition, t);
-    s.transposition = static_cast<SkyDiffuse>(t);
+    clearsky::transposition_of(transposition, s.transposition);
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
     if (!longitude.empty()) {
         if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;

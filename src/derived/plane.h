@@ -4,16 +4,16 @@
 // unrounded; the caller stores them.
 #pragma once
 
+#include "clearsky/clearsky.hpp"
+
 namespace clearsky::detail {
 
-// The sky-diffuse model that moves the diffuse horizontal irradiance onto the plane.
-enum class SkyDiffuse {
-    isotropic, // a sky of uniform radiance
-    haydavies, // Hay and Davies: a circumsolar part, in proportion to the beam's transmittance,
-               // seen as beam, and an isotropic rest
-    perez,     // Perez et al. (1990), the all-sites composite coefficients: circumsolar and
-               // horizon-brightening parts from the sky's clearness and brightness
-};
+// The sky-diffuse model that moves the diffuse horizontal irradiance onto the plane: the
+// public enum, one for every floor (isotropic; Hay and Davies, a circumsolar part in
+// proportion to the beam's transmittance seen as beam and an isotropic rest; Perez et al.
+// 1990, the all-sites composite coefficients, circumsolar and horizon-brightening parts from
+// the sky's clearness and brightness).
+using SkyDiffuse = clearsky::Transposition;
 
 // The sun, the plane and the horizontal irradiance.
 struct PlaneInput {

@@ -63,18 +63,6 @@ float Result::*const plane_members[kPlaneCount] = {
     &Result::poa_illuminance,
 };
 
-SkyDiffuse sky_model(Transposition t) {
-    switch (t) {
-    case Transposition::isotropic:
-        return SkyDiffuse::isotropic;
-    case Transposition::haydavies:
-        return SkyDiffuse::haydavies;
-    case Transposition::perez:
-        return SkyDiffuse::perez;
-    }
-    return SkyDiffuse::isotropic;
-}
-
 // The member of Record that gives each input field.
 #define CLEARSKY_RECORD_MEMBER(index, field, fallback, unit, prompt) &Record::field,
 const float Record::*const record_members[N] = {CLEARSKY_RECORD_INPUTS(CLEARSKY_RECORD_MEMBER)};
@@ -111,7 +99,7 @@ struct Prepared {
         const bool derive_sun = run.sun == Sun::date;
         setup_run(setup, derive_sun, run.water == Water::temperature_humidity,
                   site_values(run.site), run.no2, aod_wavelength, aod_name,
-                  sky_model(run.transposition), run.typical.bits,
+                  run.transposition, run.typical.bits,
                   Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
         int asked[N];
         fields = asked_inputs(derive_sun, setup.derive_water, asked);
@@ -349,9 +337,7 @@ SunTimes sun_times(const Site &site, int year, int month, int day) {
     const detail::SunEvents e = detail::sun_events(year, month, day, ms.latit, ms.longit, ms.altit,
                                                    site.utc ? 0.0 : static_cast<double>(ms.zone));
     SunTimes t;
-    t.daylight = e.daylight == detail::Daylight::polar_day     ? clearsky::Daylight::polar_day
-                 : e.daylight == detail::Daylight::polar_night ? clearsky::Daylight::polar_night
-                                                               : clearsky::Daylight::rise_and_set;
+    t.daylight = e.daylight;
     t.noon = e.noon;
     t.sunrise = e.sunrise;
     t.sunset = e.sunset;
