@@ -94,7 +94,7 @@ TEST(Geometry, NightGeometryCostsNoModelEvaluation) {
 
 TEST(Geometry, NightKeepsTheSunsPlace) {
     Record r = worked_record();
-    r.hour = 22; // local
+    r.hour = 17.4f; // local, just after sunset: refraction still parts the two zenith angles
     const Result night = clearsky::evaluate(worked_run(), r);
     ASSERT_EQ(night.status, Status::sun_below_horizon);
     EXPECT_GT(night.z, 90);
@@ -104,8 +104,13 @@ TEST(Geometry, NightKeepsTheSunsPlace) {
     EXPECT_NEAR(night.dni_extra, 1366.1 / (night.radius * night.radius), 0.01);
     EXPECT_TRUE(std::isnan(night.airmass));
     EXPECT_TRUE(std::isnan(night.Glo));
-    // The angle of incidence is geometry; the irradiance on the plane is not there.
-    EXPECT_FALSE(std::isnan(night.aoi));
+    // The angle of incidence is geometry, from the sun's place as the model holds it (the
+    // apparent zenith z, not the true one); the irradiance on the plane is not there.
+    const double d = 3.14159265358979323846 / 180, z = night.z * d, t = 30 * d;
+    const double cos_aoi =
+        std::cos(z) * std::cos(t) + std::sin(z) * std::sin(t) * std::cos((night.azimuth - 170) * d);
+    EXPECT_NEAR(night.aoi, std::acos(cos_aoi) / d, 1e-4);
+    EXPECT_GT(std::fabs(night.z - night.zenith), 1e-3); // the two zeniths tell apart
     EXPECT_TRUE(std::isnan(night.poa_global));
     EXPECT_TRUE(std::isnan(night.poa_direct));
 }
