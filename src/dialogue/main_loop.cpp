@@ -2,9 +2,9 @@
 // steps of pipeline/pipeline.h; the loop asks a rejected record again and reports the rest.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
+#include "pipeline/pipeline.h"
 #include "record/format.h"
 #include "record/model_state.h"
-#include "pipeline/pipeline.h"
 #include "record/record_steps.h"
 #include "record/results.h"
 #include "record/run_limits.h"

@@ -98,8 +98,8 @@ struct Prepared {
         }
         const bool derive_sun = run.sun == Sun::date;
         setup_run(setup, derive_sun, run.water == Water::temperature_humidity,
-                  site_values(run.site), run.no2, aod_wavelength, aod_name,
-                  run.transposition, run.typical.bits,
+                  site_values(run.site), run.no2, aod_wavelength, aod_name, run.transposition,
+                  run.typical.bits,
                   Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
         int asked[N];
         fields = asked_inputs(derive_sun, setup.derive_water, asked);
