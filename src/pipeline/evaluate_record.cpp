@@ -126,7 +126,9 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
             return;
         }
     }
-    out.outcome = run_record(ms, run.wanted.aod, run.wanted.illuminance_par);
+    out.outcome = run.wanted.aod && run.wanted.illuminance_par
+                      ? run_record(ms)
+                      : run_record(ms, run.wanted.aod, run.wanted.illuminance_par);
     out.replaced = ms.replaced;
     if (out.outcome == RecordOutcome::rejected) {
         append_rejection_reasons(ms, out.reasons);

@@ -37,18 +37,32 @@ void record_accept(ModelState &ms) {
     record_check(ms);
 }
 
-RecordOutcome record_evaluate(ModelState &ms) {
-    return record_evaluate(ms, true, true);
-}
+namespace {
 
-RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
+// The steps of an accepted record before the model: the silent defaults, the station
+// pressure, the universal time and the sun's position, the zenith check, and for a zenith
+// angle inside 0 to 90 deg the record's geometry.
+RecordOutcome record_sun(ModelState &ms) {
     per_record_defaults(ms);
     record_pressure(ms);
     universal_time_and_sun(ms);
     const RecordOutcome outcome = zenith_check(ms);
+    if (outcome == RecordOutcome::ok) record_geometry(ms);
+    return outcome;
+}
+
+} // namespace
+
+RecordOutcome record_evaluate(ModelState &ms) {
+    const RecordOutcome outcome = record_sun(ms);
+    if (outcome == RecordOutcome::ok) run_model(ms);
+    return outcome;
+}
+
+RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
+    const RecordOutcome outcome = record_sun(ms);
     if (outcome != RecordOutcome::ok) return outcome;
-    record_geometry(ms);
-    // The model, then the outputs derived from its band irradiances.
+    // The model, then only the outputs derived from its band irradiances that are asked for.
     run_bands(ms);
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     if (aod) {
@@ -66,10 +80,13 @@ RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
 }
 
 RecordOutcome run_record(ModelState &ms) {
-    return run_record(ms, true, true);
+    record_accept(ms);
+    if (ms.flag2 == 1) return RecordOutcome::rejected;
+    return record_evaluate(ms);
 }
 
 RecordOutcome run_record(ModelState &ms, bool aod, bool illuminance_par) {
+    if (aod && illuminance_par) return run_record(ms);
     record_accept(ms);
     if (ms.flag2 == 1) return RecordOutcome::rejected;
     return record_evaluate(ms, aod, illuminance_par);
