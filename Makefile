@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build run test test-asan fuzz bench bench-python validate web web-serve \
-	web-bench web-study web-screenshot install uninstall clean
+	web-bench web-study web-screenshot install uninstall clean abi-check abi-baseline abi-library
 
 all: build
 
@@ -29,6 +29,22 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCLEARSKY_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The shared library's binary interface (abigail-tools, installed when missing) against the
+# baseline abi/libclearsky.abi: abi-check fails when a type or call of the public header
+# changed while the soname (CLEARSKY_ABI_VERSION) stayed; abi-baseline writes the baseline
+# from the library as built now. The library is built with debug information in $(ABI_BUILD).
+ABI_BUILD ?= build-abi
+ABI_BASELINE = abi/libclearsky.abi
+abi-library:
+	@bash scripts/deps.sh abigail-tools
+	cmake -S . -B $(ABI_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+		-DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS=-g
+	cmake --build $(ABI_BUILD) -j $(JOBS) --target libclearsky
+abi-check: abi-library
+	bash scripts/abi_check.sh check $(ABI_BUILD)/libclearsky.so $(ABI_BASELINE) include/clearsky
+abi-baseline: abi-library
+	bash scripts/abi_check.sh baseline $(ABI_BUILD)/libclearsky.so $(ABI_BASELINE) include/clearsky
 
 # Runs each fuzz target for SECONDS seconds (clang++-14 with libFuzzer, installed when
 # missing): clearsky_fuzz on whole console runs, then clearsky_batch_fuzz on the table
@@ -125,4 +141,4 @@ uninstall:
 	bash scripts/uninstall.sh $(INSTALLED)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(ABI_BUILD)

@@ -6,7 +6,7 @@
 #include "clearsky/clearsky.hpp"
 #include "model/model.h"
 #include "model_cases.h"
-#include "record/cores.h"
+#include "platform/cores.h"
 #include "record/model_state.h"
 #include "site/site.h"
 

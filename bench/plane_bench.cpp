@@ -4,8 +4,8 @@
 // without.
 #include "bench_common.h"
 #include "clearsky/clearsky.hpp"
-#include "record/geometry.h"
-#include "record/pipeline.h"
+#include "pipeline/geometry.h"
+#include "pipeline/pipeline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 int main() {
     clearsky::Run run;
-    run.site = {39.74f, -105.18f, 1.83f, -7, false};   // latitude, longitude, elevation, zone
+    run.site = {39.74f, -105.18f, 1830, -7, false};    // latitude, longitude, altitude [m], zone
     run.sun = clearsky::Sun::date;                     // zenith angle from date, hour and site
     run.water = clearsky::Water::temperature_humidity; // precipitable water from t and rh
     run.turbidity = clearsky::Turbidity::aod550;       // aerosol optical depth at 550 nm
@@ -18,7 +18,7 @@ int main() {
         r.year = 2008, r.month = 6, r.day = 21, r.hour = half / 2.0f;
         r.aod = 0.08f;       // [-]
         r.t = 25, r.rh = 30; // [degC], [%]
-        r.p = 0;             // not measured: estimated from the elevation and latitude
+        r.p = 0;             // not measured: estimated from the altitude and latitude
         day.push_back(r);
     }
     const std::vector<clearsky::Result> results = clearsky::evaluate(run, day);

@@ -41,6 +41,7 @@ struct FieldName {
     float clearsky::Site::*site;     // null but for the site's fields
     bool time;
     float clearsky::Plane::*plane = nullptr; // null but for the plane's fields
+    bool altitude = false; // the site's altitude, given in km as the model holds it
 };
 #define CLEARSKY_EXTENSION_FIELD(index, field, fallback, unit, prompt)                             \
     {#field, &clearsky::Record::field, nullptr, false},
@@ -49,7 +50,7 @@ const FieldName kFields[] = {
     {"time", nullptr, nullptr, true},
     {"latitude", nullptr, &clearsky::Site::latitude, false},
     {"longitude", nullptr, &clearsky::Site::longitude, false},
-    {"elevation", nullptr, &clearsky::Site::elevation, false},
+    {"elevation", nullptr, nullptr, false, nullptr, true},
     {"tilt", nullptr, nullptr, false, &clearsky::Plane::tilt},
     {"surface_azimuth", nullptr, nullptr, false, &clearsky::Plane::azimuth},
 };
@@ -141,6 +142,9 @@ float value_at(const Input &in, const char *p) {
 void store(clearsky::Record &r, clearsky::Site &site, const FieldName &f, float v) {
     if (f.record != nullptr) r.*f.record = v;
     if (f.site != nullptr) site.*f.site = v;
+    // The km as a float times 1000 is exact in double, and the library's f32(m / 1000) gives
+    // the same km back.
+    if (f.altitude) site.altitude = static_cast<double>(v) * 1000.0;
     if (f.plane != nullptr) (*r.plane).*f.plane = v;
 }
 
@@ -184,6 +188,21 @@ struct Job {
     float *out[kValues] = {};
     std::uint8_t *status = nullptr;
     std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
+    // With typical inputs: each record's bit set of the inputs taken from the typical
+    // atmosphere, and the values taken (kTypicalValues blocks of `count`, NaN where none).
+    std::uint32_t *typical = nullptr;
+    double *typical_values = nullptr;
+};
+
+// The typical values in the order of the returned block.
+constexpr int kTypicalValues = 6;
+double clearsky::Atmosphere::*const kTypicalMembers[kTypicalValues] = {
+    &clearsky::Atmosphere::ozone,
+    &clearsky::Atmosphere::aod550,
+    &clearsky::Atmosphere::angstrom_exponent,
+    &clearsky::Atmosphere::precipitable_water,
+    &clearsky::Atmosphere::pressure,
+    &clearsky::Atmosphere::albedo,
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -257,6 +276,12 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         job.replaced[j] = r.replaced.bits;
         for (int k = 0; k < job.values; ++k)
             job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
+        if (job.typical != nullptr) {
+            job.typical[j] = r.typical.bits;
+            for (int k = 0; k < kTypicalValues; ++k)
+                job.typical_values[static_cast<std::size_t>(k) * job.count + j] =
+                    r.typical_values.*kTypicalMembers[k];
+        }
         if (r.status == clearsky::Status::rejected || r.status == clearsky::Status::invalid_plane)
             state.reasons.emplace_back(j, clearsky::status_text(r));
     }
@@ -313,28 +338,18 @@ clearsky::Turbidity turbidity_of(const std::string &s) {
 }
 
 clearsky::Transposition transposition_of(const std::string &s) {
-    if (s == "isotropic") return clearsky::Transposition::isotropic;
-    if (s == "haydavies") return clearsky::Transposition::haydavies;
-    if (s == "perez") return clearsky::Transposition::perez;
+    clearsky::Transposition t = clearsky::Transposition::isotropic;
+    if (clearsky::transposition_of(s, t)) return t;
     throw py::value_error("transposition must be 'isotropic', 'haydavies' or 'perez', not '" + s +
                           "'");
 }
 
-// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
-//          plane, transposition)
-// `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
-// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
-// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg).
-// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
-// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
-// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
-// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
-// rule replaced (bit k: INPUT_NAMES[k]).
-py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
-                   const std::string &sun, const std::string &water, const std::string &turbidity,
-                   float latitude, float longitude, float elevation, float no2, int threads,
-                   bool plane, const std::string &transposition) {
-    if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
+// The job of a call: the run, and the shape of the broadcast records.
+Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
+             const std::string &water, const std::string &turbidity, float latitude,
+             float longitude, float elevation, float no2, bool plane,
+             const std::string &transposition, std::uint32_t typical, bool geometry, bool aod,
+             bool illuminance_par) {
     Job job;
     job.run.transposition = transposition_of(transposition);
     if (plane) {
@@ -346,8 +361,12 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     job.run.turbidity = turbidity_of(turbidity);
     job.run.site.latitude = latitude;
     job.run.site.longitude = longitude;
-    job.run.site.elevation = elevation;
+    job.run.site.altitude = static_cast<double>(elevation) * 1000.0;
     job.run.site.utc = true;
+    job.run.typical.bits = typical;
+    job.run.outputs.geometry = geometry;
+    job.run.outputs.aod = aod;
+    job.run.outputs.illuminance_par = illuminance_par;
     job.run.no2 = no2;
     job.count = 1;
     for (py::ssize_t n : shape) {
@@ -356,7 +375,14 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         job.count *= static_cast<std::size_t>(n);
     }
 
-    std::vector<py::array> held; // keeps every input alive while the GIL is released
+    return job;
+}
+
+// Each input array of `inputs` as the job reads it; a value that is the same for every record
+// is set once instead. Returns the arrays read, which the job's inputs point into.
+std::vector<py::array> add_inputs(Job &job, const py::dict &inputs, bool plane) {
+    const std::vector<std::ptrdiff_t> &shape = job.shape;
+    std::vector<py::array> held;
     for (const auto &item : inputs) {
         const std::string name = py::str(item.first);
         if (!py::isinstance<py::array>(item.second))
@@ -412,18 +438,44 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         held.push_back(std::move(a));
     }
 
+    return held;
+}
+
+// The arrays that a call returns, which the job writes.
+struct Outputs {
+    py::array_t<float> values;
+    std::vector<std::uint8_t> codes; // each record's Status
+    py::array_t<std::uint32_t> replaced, typical_bits;
+    py::array_t<double> typical_values;
+};
+
+Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
+    Outputs out;
     // The values in one block, value after value, so that a large result is one allocation
     // (and, from 4 MiB on, on huge pages) rather than one for each.
     std::vector<py::ssize_t> block_shape{job.values};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
-    py::array_t<float> values(block_shape);
+    out.values = py::array_t<float>(block_shape);
     for (int k = 0; k < job.values; ++k)
-        job.out[k] = values.mutable_data() + static_cast<std::size_t>(k) * job.count;
-    std::vector<std::uint8_t> codes(job.count);
-    job.status = codes.data();
-    py::array_t<std::uint32_t> replaced(shape);
-    job.replaced = replaced.mutable_data();
+        job.out[k] = out.values.mutable_data() + static_cast<std::size_t>(k) * job.count;
+    out.codes.resize(job.count);
+    job.status = out.codes.data();
+    out.replaced = py::array_t<std::uint32_t>(shape);
+    job.replaced = out.replaced.mutable_data();
+    if (job.run.typical.bits != 0) {
+        out.typical_bits = py::array_t<std::uint32_t>(shape);
+        std::vector<py::ssize_t> typical_shape{kTypicalValues};
+        typical_shape.insert(typical_shape.end(), shape.begin(), shape.end());
+        out.typical_values = py::array_t<double>(typical_shape);
+        job.typical = out.typical_bits.mutable_data();
+        job.typical_values = out.typical_values.mutable_data();
+    }
+    return out;
+}
 
+// Runs the job without the GIL; returns the status texts of the rejected records with their
+// places, or throws what a signal's handler raised.
+std::vector<std::pair<std::size_t, std::string>> run_unlocked(const Job &job, int threads) {
     std::vector<std::pair<std::size_t, std::string>> reasons;
     const bool main_thread = PyThread_get_thread_ident() == main_thread_id;
     bool interrupted = false;
@@ -437,6 +489,14 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
     if (interrupted) throw py::error_already_set(); // what the signal's handler raised
 
+    return reasons;
+}
+
+// Each record's status as an index into `texts`, the texts as the library words them.
+py::array_t<std::int32_t>
+status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
+             const std::vector<std::pair<std::size_t, std::string>> &reasons,
+             const std::vector<py::ssize_t> &shape, py::list &texts) {
     // The statuses as codes into a list of texts as the library words them: ok, sun below
     // horizon and zenith out of range first, then one text for each distinct set of causes of
     // a rejected record or of an invalid plane (and "not evaluated", which no record should
@@ -451,7 +511,6 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         return code == static_cast<int>(clearsky::Status::rejected) ||
                code == static_cast<int>(clearsky::Status::invalid_plane);
     };
-    py::list texts;
     std::int32_t fixed[kStatuses];
     for (int k = 0; k < kStatuses; ++k)
         fixed[k] = -1;
@@ -479,7 +538,74 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
         }
         cells[r.first] = found->second;
     }
-    return py::make_tuple(values, status, texts, replaced);
+    return status;
+}
+
+// evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
+//          plane, transposition, typical, geometry)
+// `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
+// float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
+// `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg). `typical` is the bit set of
+// the inputs taken from the typical atmosphere (bit k: INPUT_NAMES[k]; uo, beta, alfa1,
+// alfa2, w, p and rog count); without `geometry` the geometry values, without `aod` taua, and
+// without `illuminance_par` the illuminance and PAR values (the plane's too) are NaN, not
+// computed; the other values keep their bits.
+// Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// `shape`, each record's status as an index into `texts`; a list of the status texts (str)
+// that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
+// rule replaced (bit k: INPUT_NAMES[k]). With `typical` not 0, two more: a uint32 array of
+// `shape`, each record's bit set of the inputs taken from the typical atmosphere, and a
+// float64 array of shape (6, *shape), the values taken in the order of TYPICAL_NAMES (NaN
+// where none was taken).
+py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs,
+                   const std::string &sun, const std::string &water, const std::string &turbidity,
+                   float latitude, float longitude, float elevation, float no2, int threads,
+                   bool plane, const std::string &transposition, std::uint32_t typical,
+                   bool geometry, bool aod, bool illuminance_par) {
+    if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
+    Job job = make_job(shape, sun, water, turbidity, latitude, longitude, elevation, no2, plane,
+                       transposition, typical, geometry, aod, illuminance_par);
+    const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
+    Outputs out = allocate_outputs(job, shape);
+    const auto reasons = run_unlocked(job, threads);
+    py::list texts;
+    const py::array_t<std::int32_t> status = status_codes(job, out.codes, reasons, shape, texts);
+    if (typical != 0)
+        return py::make_tuple(out.values, status, texts, out.replaced, out.typical_bits,
+                              out.typical_values);
+    return py::make_tuple(out.values, status, texts, out.replaced);
+}
+
+// typical_atmosphere(days, latitude, longitude, altitude) -> a float64 array of shape (6, n):
+// for each date (int64 days since 1970-01-01) the library's typical atmosphere at the site
+// (altitude float64 [m]), in the order ozone [atm-cm], aod550, angstrom_exponent,
+// precipitable_water [cm], pressure [hPa], albedo.
+py::array_t<double>
+typical_atmosphere(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &days,
+                   float latitude, float longitude, double altitude) {
+    const std::size_t n = static_cast<std::size_t>(days.size());
+    py::array_t<double> out(std::vector<py::ssize_t>{kTypicalValues, static_cast<py::ssize_t>(n)});
+    const std::int64_t *d = days.data();
+    double *o = out.mutable_data();
+    {
+        py::gil_scoped_release unlocked;
+        DayCache cache;
+        clearsky::Site site;
+        site.latitude = latitude;
+        site.longitude = longitude;
+        site.altitude = altitude;
+        for (std::size_t i = 0; i < n; ++i) {
+            clearsky::Record date;
+            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            const clearsky::Atmosphere a = clearsky::typical_atmosphere(
+                site, static_cast<int>(date.year), static_cast<int>(date.month),
+                static_cast<int>(date.day));
+            for (int k = 0; k < kTypicalValues; ++k)
+                o[static_cast<std::size_t>(k) * n + i] = a.*kTypicalMembers[k];
+        }
+    }
+    return out;
 }
 
 // status_texts(codes, texts): an object array of the shape of `codes` whose cells are the str
@@ -533,7 +659,7 @@ sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcec
             clearsky::Site site;
             site.latitude = latitude;
             site.longitude = longitude;
-            site.elevation = elevation;
+            site.altitude = static_cast<double>(elevation) * 1000.0;
             site.zone = static_cast<float>(z[i]);
             const clearsky::SunTimes t =
                 clearsky::sun_times(site, static_cast<int>(date.year), static_cast<int>(date.month),
@@ -556,7 +682,10 @@ PYBIND11_MODULE(_clearsky, m) {
     m.def("evaluate", &evaluate, py::arg("shape"), py::arg("inputs"), py::arg("sun"),
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
-          py::arg("transposition") = "isotropic");
+          py::arg("transposition") = "isotropic", py::arg("typical") = 0u,
+          py::arg("geometry") = true, py::arg("aod") = true, py::arg("illuminance_par") = true);
+    m.def("typical_atmosphere", &typical_atmosphere, py::arg("days"), py::arg("latitude"),
+          py::arg("longitude"), py::arg("altitude"));
     m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
     m.def(
         "km_of_metres", [](double metres) { return km_of_metres(metres); }, py::arg("metres"),
@@ -572,6 +701,12 @@ PYBIND11_MODULE(_clearsky, m) {
     for (std::size_t k = 0; k < clearsky::input_count; ++k)
         inputs.append(clearsky::input_names()[k]);
     m.attr("INPUT_NAMES") = py::tuple(inputs);
+    py::list transpositions;
+    for (const char *name : clearsky::transposition_names())
+        transpositions.append(name);
+    m.attr("TRANSPOSITION_NAMES") = py::tuple(transpositions);
+    m.attr("TYPICAL_NAMES") = py::make_tuple("ozone", "aod550", "angstrom_exponent",
+                                             "precipitable_water", "pressure", "albedo");
     m.attr("STATUS_OK") = static_cast<int>(clearsky::Status::ok);
     m.attr("STATUS_REJECTED") = static_cast<int>(clearsky::Status::rejected);
     m.attr("STATUS_SUN_BELOW_HORIZON") = static_cast<int>(clearsky::Status::sun_below_horizon);

@@ -11,7 +11,9 @@ packages=(g++ cmake make libgtest-dev libbenchmark-dev libcsv-dev libcli11-dev l
   # pip and wheels of the Python package, the check of the Markdown documents
   python3-setuptools python3-wheel python3-venv python3-build cmark-gfm python3-yaml
   # the page: the library in WebAssembly, and the browser that its test drives
-  emscripten chromium chromium-driver python3-selenium "$@")
+  emscripten chromium chromium-driver python3-selenium
+  # make abi-check: the shared library's interface against its baseline
+  abigail-tools "$@")
 # node runs emscripten and the page's tests; any node on PATH will do.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 # npm installs the page's packages from web/package-lock.json.

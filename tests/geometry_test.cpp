@@ -3,8 +3,8 @@
 // wiring to the model's own values.
 #include "clearsky/clearsky.hpp"
 #include "derived/plane.h"
-#include "record/geometry.h"
-#include "record/pipeline.h"
+#include "pipeline/geometry.h"
+#include "pipeline/pipeline.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ clearsky::Run worked_run() {
     clearsky::Run run;
     run.site.latitude = 39.742476f;
     run.site.longitude = -105.1786f;
-    run.site.elevation = 1.83014f;
+    run.site.altitude = 1830.14;
     run.site.zone = -7;
     run.sun = clearsky::Sun::date;
     run.water = clearsky::Water::temperature_humidity;
@@ -63,7 +63,7 @@ TEST(Geometry, WorkedCaseOfThePublishedAlgorithm) {
     EXPECT_NEAR(r.aoi, 25.18700, 0.05);
     EXPECT_NEAR(r.apparent_elevation, 90 - r.z, 1e-5);
     // Refraction at 40 deg elevation and 820 hPa: about 0.016 deg.
-    EXPECT_NEAR(r.true_zenith - r.z, 0.016, 0.004);
+    EXPECT_NEAR(r.zenith - r.z, 0.016, 0.004);
     EXPECT_NEAR(r.radius, 0.9965, 0.0005); // the paper's sun-earth distance 0.996542 AU
     EXPECT_NEAR(r.dni_extra, 1366.1 / (r.radius * r.radius), 0.01);
     EXPECT_NEAR(r.airmass, 1 / std::cos(r.z * 3.14159265358979 / 180), 0.01);
@@ -94,18 +94,23 @@ TEST(Geometry, NightGeometryCostsNoModelEvaluation) {
 
 TEST(Geometry, NightKeepsTheSunsPlace) {
     Record r = worked_record();
-    r.hour = 22; // local
+    r.hour = 17.4f; // local, just after sunset: refraction still parts the two zenith angles
     const Result night = clearsky::evaluate(worked_run(), r);
     ASSERT_EQ(night.status, Status::sun_below_horizon);
     EXPECT_GT(night.z, 90);
-    EXPECT_GT(night.true_zenith, 90);
+    EXPECT_GT(night.zenith, 90);
     EXPECT_TRUE(night.azimuth > 0 && night.azimuth < 360);
     EXPECT_NEAR(night.apparent_elevation, 90 - night.z, 1e-5);
     EXPECT_NEAR(night.dni_extra, 1366.1 / (night.radius * night.radius), 0.01);
     EXPECT_TRUE(std::isnan(night.airmass));
     EXPECT_TRUE(std::isnan(night.Glo));
-    // The angle of incidence is geometry; the irradiance on the plane is not there.
-    EXPECT_FALSE(std::isnan(night.aoi));
+    // The angle of incidence is geometry, from the sun's place as the model holds it (the
+    // apparent zenith z, not the true one); the irradiance on the plane is not there.
+    const double d = 3.14159265358979323846 / 180, z = night.z * d, t = 30 * d;
+    const double cos_aoi =
+        std::cos(z) * std::cos(t) + std::sin(z) * std::sin(t) * std::cos((night.azimuth - 170) * d);
+    EXPECT_NEAR(night.aoi, std::acos(cos_aoi) / d, 1e-4);
+    EXPECT_GT(std::fabs(night.z - night.zenith), 1e-3); // the two zeniths tell apart
     EXPECT_TRUE(std::isnan(night.poa_global));
     EXPECT_TRUE(std::isnan(night.poa_direct));
 }
@@ -121,7 +126,7 @@ TEST(Geometry, TypedZenithGivesWhatCanBeKnown) {
     const Result res = clearsky::evaluate(run, r);
     ASSERT_EQ(res.status, Status::ok);
     EXPECT_TRUE(std::isnan(res.azimuth));
-    EXPECT_EQ(res.true_zenith, 40);
+    EXPECT_EQ(res.zenith, 40);
     EXPECT_EQ(res.apparent_elevation, 50);
     EXPECT_EQ(res.radius, 1);
     EXPECT_EQ(res.dni_extra, 1366.1f);
@@ -278,7 +283,7 @@ TEST(SunTimes, WorkedCaseAndPolarDays) {
     EXPECT_NEAR(t.sunset, 17 + 18 / 60.0 + 52 / 3600.0, 1 / 60.0);
     // A high site sees less refraction: its sun rises later and sets earlier.
     clearsky::Site high = golden;
-    high.elevation = 3;
+    high.altitude = 3000;
     const clearsky::SunTimes h = clearsky::sun_times(high, 2003, 10, 17);
     EXPECT_GT(h.sunrise, t.sunrise + 0.5 / 60);
     EXPECT_LT(h.sunset, t.sunset - 0.5 / 60);

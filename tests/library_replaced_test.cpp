@@ -143,12 +143,12 @@ TEST(LibraryReplaced, RunAndSiteRulesNameTheirValues) {
     };
     const clearsky::Site site = day_run().site;
     const Case cases[] = {
-        {{91, -2.5f, 0.5f, 0, true}, 0.0002f, {45, -2.5f, 0.5f, 0, true}, 0.0002f, "latitude"},
-        {{37, 200, 0.5f, 0, true}, 0.0002f, {37, 0, 0.5f, 0, true}, 0.0002f, "longitude"},
-        {{37, -2.5f, 667, 0, true}, 0.0002f, {37, -2.5f, 0, 0, true}, 0.0002f, "elevation"},
-        {{37, -2.5f, 0.5f, 13, false}, 0.0002f, {37, -2.5f, 0.5f, 0, false}, 0.0002f, "zone"},
+        {{91, -2.5f, 500, 0, true}, 0.0002f, {45, -2.5f, 500, 0, true}, 0.0002f, "latitude"},
+        {{37, 200, 500, 0, true}, 0.0002f, {37, 0, 500, 0, true}, 0.0002f, "longitude"},
+        {{37, -2.5f, 667000, 0, true}, 0.0002f, {37, -2.5f, 0, 0, true}, 0.0002f, "elevation"},
+        {{37, -2.5f, 0.5f, 13, false}, 0.0002f, {37, -2.5f, 500, 0, false}, 0.0002f, "zone"},
         {site, 0.5f, site, 0.0002f, "no2"},
-        {{nan, 400, -2, -13, false},
+        {{nan, 400, -2000, -13, false},
          -1,
          {45, 0, 0, 0, false},
          0.0002f,

@@ -74,7 +74,7 @@ clearsky::Run run_of(const std::string &startup) {
         run.site.utc = v[k++] == 1;
         run.site.latitude = v[k++];
         run.site.longitude = v[k++];
-        run.site.elevation = v[k++];
+        run.site.altitude = static_cast<double>(v[k++]) * 1000; // [km] to [m], exactly
         run.site.zone = v[k++];
     }
     run.water = v[k++] == 1 ? clearsky::Water::temperature_humidity : clearsky::Water::given;
@@ -163,13 +163,13 @@ TEST(LibraryEqualsConsole, EveryValueOfEveryRecord) {
 TEST(LibraryEqualsConsole, SitePerRecordIsTheConsoleWithThatSiteTyped) {
     struct SiteCase {
         clearsky::Site site;
-        std::string typed; // jhour, latitude, longitude, elevation, zone
+        std::string typed; // jhour, latitude, longitude, elevation [km], zone
     };
     const SiteCase sites[] = {
-        {{37.1f, -2.4f, 0.5f, 1, false}, "0 37.1 -2.4 0.5 1"},
-        {{-33.9f, 18.4f, 2.2f, 0, true}, "1 -33.9 18.4 2.2 0"},
-        {{95, 200, 120, 13, false}, "0 95 200 120 13"},
-        {{60, 25, 12, -3, false}, "0 60 25 12 -3"}, // above 10 km: the other pressure formula
+        {{37.1f, -2.4f, 500, 1, false}, "0 37.1 -2.4 0.5 1"},
+        {{-33.9f, 18.4f, 2200, 0, true}, "1 -33.9 18.4 2.2 0"},
+        {{95, 200, 120000, 13, false}, "0 95 200 120 13"},
+        {{60, 25, 12000, -3, false}, "0 60 25 12 -3"}, // above 10 km: the other pressure formula
     };
     // year month day hour uo beta alfa1 alfa2 pi01 pi02 w p rog; p 0 is estimated
     const std::vector<std::vector<float>> values = {
@@ -259,10 +259,10 @@ TEST(LibraryStatus, DefaultResultIsNotEvaluatedAndNaN) {
 }
 
 // The table of results names every member of Result once, with the units of the report.
-// A record's offset keeps to the range of a zone, -12 to 12 h: outside it, or not a number, it
-// is the zone's default 0, as a zone typed at start-up is, and the zone is named replaced; 12
-// itself stays a clock 12 h east.
-TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
+// A record's offset keeps to the range of a clock's offset, above -24 and below 24 h (+13:00
+// and +14:00 are in use): outside it, or not a number, it is the zone's default 0, as a zone
+// typed at start-up is, and the zone is named replaced; 13 stays a clock 13 h east.
+TEST(LibraryStatus, OffsetsOutsideTheClockRangeAreZero) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
     run.site.latitude = 37;
@@ -276,7 +276,7 @@ TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
     const clearsky::Result utc = clearsky::evaluate(run, r);
     ASSERT_EQ(utc.status, Status::ok);
     EXPECT_TRUE(utc.replaced.empty());
-    for (float offset : {1e30f, -13.0f, 12.5f, NAN}) {
+    for (float offset : {1e30f, -24.0f, 24.0f, NAN}) {
         SCOPED_TRACE(offset);
         r.offset = offset;
         const clearsky::Result got = clearsky::evaluate(run, r);
@@ -284,7 +284,7 @@ TEST(LibraryStatus, OffsetsOutsideTheZoneRangeAreZero) {
         EXPECT_EQ(printed(got.z), printed(utc.z));
         EXPECT_EQ(got.replaced.bits, 1u << static_cast<unsigned>(clearsky::Input::zone));
     }
-    r.offset = 12;
+    r.offset = 13;
     const clearsky::Result east = clearsky::evaluate(run, r);
     EXPECT_NE(printed(east.z), printed(utc.z));
     EXPECT_TRUE(east.replaced.empty());

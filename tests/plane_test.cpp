@@ -1,7 +1,9 @@
-// The irradiance on a tilted plane: the 240 independent reference cases of the three sky
+// The irradiance on a tilted plane: the 282 reference cases of the three sky
 // models, in double and through single-precision inputs, and the identities that hold for
 // any sky.
 #include "derived/plane.h"
+#include "pipeline/geometry.h"
+#include "record/model_state.h"
 
 #include <cmath>
 #include <fstream>
@@ -70,17 +72,42 @@ const std::pair<const char *, SkyDiffuse> models[] = {
     {"perez", SkyDiffuse::perez},
 };
 
+// The PAR and illuminance on the plane of case `c` with the sky model `model`, as a record's
+// plane carries them (its horizontal PAR and illuminance from the table's columns, the inputs
+// in float as the record holds them).
+RecordPlane light_on_plane(const Case &c, const PlaneInput &in, SkyDiffuse model) {
+    ModelState m;
+    m.z = f32(in.zenith);
+    m.DNI = f32(in.dni);
+    m.Glo = f32(in.ghi);
+    m.Dif = f32(in.dhi);
+    m.en0 = f32(in.dni_extra);
+    m.am = f32(in.airmass);
+    m.rog = f32(in.albedo);
+    m.bpar = f32(c["bpar"]);
+    m.dpar = f32(c["dpar"]);
+    m.gpar = f32(c["gpar"]);
+    m.blum = f32(c["blum"]);
+    m.dlum = f32(c["dlum"]);
+    RecordGeometry g{};
+    g.azimuth = f32(in.azimuth);
+    return record_plane_of(m, g, RecordOutcome::ok, f32(in.tilt), f32(in.surface_azimuth), model);
+}
+
 // The largest difference from the table, relative to the value (absolute below 1 W/m2 or 1
 // degree), over every case, model and output; `round` stores the inputs and outputs in float.
+// The PAR and illuminance on the plane (columns of tests/reference/plane_reference.py) go
+// through the record's plane, whose inputs are floats, in both.
 double worst_difference(bool round) {
     const std::vector<Case> cases = reference_cases();
-    EXPECT_EQ(cases.size(), 240u);
+    EXPECT_EQ(cases.size(), 282u);
     double worst = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
         const PlaneInput in = round ? as_float(input_of(c)) : input_of(c);
         for (const auto &[name, model] : models) {
             const PlaneIrradiance p = plane_irradiance(in, model);
+            const RecordPlane light = light_on_plane(c, in, model);
             const std::string m(name);
             const std::pair<std::string, double> outputs[] = {
                 {"aoi", p.aoi},
@@ -88,12 +115,16 @@ double worst_difference(bool round) {
                 {m + "_poa_direct", p.direct},
                 {m + "_poa_sky_diffuse", p.sky_diffuse},
                 {m + "_poa_ground_diffuse", p.ground_diffuse},
+                {m + "_poa_par", light.poa_par},
+                {m + "_poa_illuminance", light.poa_illuminance},
             };
             for (const auto &[column, value] : outputs) {
                 const double got = round ? static_cast<float>(value) : value;
                 const double want = c[column];
                 const double d = std::fabs(got - want) / std::max(std::fabs(want), 1.0);
-                EXPECT_LT(d, round ? 1e-4 : 1e-6) << "case " << i + 2 << " " << column;
+                const bool of_floats = round || column.find("poa_par") != std::string::npos ||
+                                       column.find("poa_illuminance") != std::string::npos;
+                EXPECT_LT(d, of_floats ? 1e-4 : 1e-6) << "case " << i + 2 << " " << column;
                 worst = std::max(worst, d);
             }
         }
@@ -124,6 +155,13 @@ PlaneInput sky(double zenith, double azimuth, double tilt, double surface_azimut
     in.dni_extra = 1360;
     in.airmass = 1 / std::cos(std::min(zenith, 85.0) * 3.14159265358979323846 / 180);
     in.albedo = 0.25;
+    return in;
+}
+
+// The same sky without diffuse light.
+PlaneInput no_diffuse(PlaneInput in) {
+    in.ghi -= in.dhi;
+    in.dhi = 0;
     return in;
 }
 
@@ -160,6 +198,8 @@ TEST(PlaneIdentities, HoldForEveryModel) {
         {"surface azimuth 0 and 360 agree (360 case)", sky(50, 20, 30, 360), nan, nan, false},
         {"tilt 180: facing the ground", sky(30, 180, 180, 180), 150, 0, false},
         {"sun at the zenith on a tilted plane", sky(0, 0, 40, 123), 40, nan, false},
+        {"no diffuse light: the diffuse factor is the isotropic view",
+         no_diffuse(sky(40, 150, 35, 180)), nan, nan, false},
     };
     for (const Identity &id : identities) {
         for (const auto &[name, model] : models) {
@@ -186,6 +226,11 @@ TEST(PlaneIdentities, HoldForEveryModel) {
                                 2,
                             1e-9);
                 EXPECT_NEAR(p.diffuse_factor * id.in.dhi, p.sky_diffuse, 1e-9);
+            }
+            if (id.in.dhi <= 0) {
+                // Without diffuse light the factor is the uniform sky's view of the plane.
+                EXPECT_NEAR(p.diffuse_factor,
+                            (1 + std::cos(id.in.tilt * 3.14159265358979323846 / 180)) / 2, 1e-15);
             }
             // The factors carry the horizontal values onto the plane (above the horizon, where
             // the beam has a horizontal part).

@@ -82,10 +82,13 @@ const Value *values() {
 }
 
 // A plane over its whole range and a little beyond (an invalid plane now and then), with a
-// tilt or azimuth that is not a number once in a while.
+// tilt or azimuth that is not a number once in a while, and often one of the tilts whose
+// angle of incidence has an exact form: 0 (the zenith angle), 90 and 180 (180 less the
+// zenith angle, halfway between two floats for many zenith angles).
 clearsky::Plane random_plane(Random &r) {
     clearsky::Plane p;
-    p.tilt = r.chance(0.1) ? r.in(-5, 185) : r.in(0, 180);
+    const float exact[] = {0, 90, 180};
+    p.tilt = r.chance(0.3) ? exact[r.pick(3)] : r.chance(0.1) ? r.in(-5, 185) : r.in(0, 180);
     p.azimuth = r.chance(0.1) ? r.in(-5, 365) : r.in(0, 360);
     if (r.chance(0.01)) (r.chance(0.5) ? p.tilt : p.azimuth) = std::nanf("");
     return p;
@@ -96,7 +99,7 @@ clearsky::Run random_run(Random &r) {
     clearsky::Run run;
     run.site.latitude = r.in(-92, 92);
     run.site.longitude = r.in(-365, 185);
-    run.site.elevation = r.in(-1.1, 6);
+    run.site.altitude = static_cast<double>(r.in(-1.1, 6)) * 1000;
     run.site.zone = std::round(r.in(-12.4, 12.4) * 4) / 4;
     run.site.utc = r.chance(0.2);
     run.no2 = r.chance(0.9) ? 0.0002f : r.in(-0.01, 0.11);
@@ -137,7 +140,7 @@ clearsky::Record random_record(Random &r) {
         clearsky::Site s;
         s.latitude = r.in(-90, 90);
         s.longitude = r.in(-180, 180);
-        s.elevation = r.in(0, 3);
+        s.altitude = static_cast<double>(r.in(0, 3)) * 1000;
         x.site = s;
     }
     if (r.chance(0.05)) x.plane = random_plane(r);
@@ -271,7 +274,7 @@ int sun_times(std::size_t count, const char *path) {
         clearsky::Site site;
         site.latitude = r.in(-90, 90);
         site.longitude = r.in(-180, 180);
-        site.elevation = r.chance(0.5) ? 0 : r.in(0, 5);
+        site.altitude = r.chance(0.5) ? 0 : static_cast<double>(r.in(0, 5)) * 1000;
         site.zone = std::round(r.in(-12, 12) * 4) / 4;
         site.utc = r.chance(0.2);
         const int year = 1900 + r.pick(200), month = 1 + r.pick(12), day = 1 + r.pick(28);
@@ -330,7 +333,7 @@ int sun(char **argv) {
     clearsky::Site site;
     site.latitude = std::strtof(argv[0], nullptr);
     site.longitude = std::strtof(argv[1], nullptr);
-    site.elevation = std::strtof(argv[2], nullptr);
+    site.altitude = std::strtod(argv[2], nullptr); // [m]
     site.zone = std::strtof(argv[3], nullptr);
     const clearsky::SunTimes t =
         clearsky::sun_times(site, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
@@ -344,7 +347,7 @@ int day(int repeats) {
     clearsky::Run run;
     run.site.latitude = 36.84f;
     run.site.longitude = -2.46f;
-    run.site.elevation = 0.02f;
+    run.site.altitude = 20;
     run.site.zone = 2;
     run.sun = clearsky::Sun::date;
     run.turbidity = clearsky::Turbidity::aod550;

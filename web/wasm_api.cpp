@@ -22,7 +22,7 @@ using clearsky::Result;
 enum RunField {
     kLatitude,      // [deg]
     kLongitude,     // [deg]
-    kElevation,     // [km]
+    kAltitude,      // [km] above sea level, the float nearest to the metres / 1000
     kZone,          // [h east of Greenwich]
     kUtc,           // nonzero: the clock times are universal time
     kNo2,           // [atm-cm]
@@ -33,11 +33,14 @@ enum RunField {
     kTilt,          // the plane's tilt from horizontal [deg], 0 to 180
     kAzimuth,       // the direction the plane's normal faces [deg clockwise from north], 0 to 360
     kTransposition, // the sky's diffuse on the plane: 0 isotropic, 1 Hay-Davies, 2 Perez
+    kTypical,       // the inputs taken from the typical atmosphere, bit k for the library's
+                    // Input k (uo 5, beta 6, alfa1 7, alfa2 8, w 13, p 15, rog 16); absent or
+                    // NaN: none
     kRunFields
 };
 const char *const run_names[kRunFields] = {
-    "latitude", "longitude", "elevation", "zone", "utc",     "no2",           "sun",
-    "water",    "turbidity", "plane",     "tilt", "azimuth", "transposition",
+    "latitude", "longitude", "altitude_km", "zone", "utc",     "no2",           "sun",
+    "water",    "turbidity", "plane",       "tilt", "azimuth", "transposition", "typical",
 };
 
 // The record's columns: the members of Record, and the clock's offset (NaN: the site's clock).
@@ -91,12 +94,25 @@ std::vector<std::string> last_reasons;
 // The last call's replaced inputs (`Inputs::bits`) and negative flags, by record.
 std::vector<std::uint32_t> last_replaced;
 std::vector<int> last_negative;
+// The inputs that the last call's records took from the typical atmosphere, and the values.
+std::vector<clearsky::Inputs> last_typical;
+std::vector<clearsky::Atmosphere> last_typical_values;
+
+void put_atmosphere(const clearsky::Atmosphere &a, double out[6]) {
+    const double v[6] = {a.ozone,    a.aod550, a.angstrom_exponent, a.precipitable_water,
+                         a.pressure, a.albedo};
+    for (int k = 0; k < 6; ++k)
+        out[k] = v[k];
+}
 
 clearsky::Run make_run(const float *v) {
     clearsky::Run run;
     run.site.latitude = v[kLatitude];
     run.site.longitude = v[kLongitude];
-    run.site.elevation = v[kElevation];
+    // Back to metres exactly (a float times 1000 fits a double), so that the library's km, the
+    // float nearest to metres / 1000, is the float given: the one the JavaScript side took from
+    // the typed metres by the same rule, with no second rounding through a float of metres.
+    run.site.altitude = static_cast<double>(v[kAltitude]) * 1000;
     run.site.zone = v[kZone];
     run.site.utc = v[kUtc] != 0;
     run.no2 = v[kNo2];
@@ -106,9 +122,14 @@ clearsky::Run make_run(const float *v) {
                     : v[kTurbidity] == 2 ? clearsky::Turbidity::aod550
                                          : clearsky::Turbidity::beta;
     if (v[kPlane] != 0) run.plane = clearsky::Plane{v[kTilt], v[kAzimuth]};
-    run.transposition = v[kTransposition] == 1   ? clearsky::Transposition::haydavies
-                        : v[kTransposition] == 2 ? clearsky::Transposition::perez
-                                                 : clearsky::Transposition::isotropic;
+    // The transpositions by their place in the library's table of names.
+    run.transposition =
+        v[kTransposition] >= 0 && v[kTransposition] < 3
+            ? static_cast<clearsky::Transposition>(static_cast<int>(v[kTransposition]))
+            : clearsky::Transposition::isotropic;
+    const float typical = v[kTypical];
+    run.typical.bits =
+        typical >= 0 && typical < 4294967296.0f ? static_cast<std::uint32_t>(typical) : 0;
     return run;
 }
 
@@ -191,6 +212,8 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
     last_reasons.assign(n, std::string());
     last_replaced.assign(n, 0);
     last_negative.assign(n, 0);
+    last_typical.assign(n, clearsky::Inputs{});
+    last_typical_values.assign(n, clearsky::Atmosphere{});
     const ResultColumn *columns = result_columns();
     for (std::size_t i = 0; i < n; ++i) {
         for (int k = 0; k < kResultColumns; ++k)
@@ -198,11 +221,26 @@ int cs_evaluate(const float *run_values, const float *records, int count, float 
         status[i] = static_cast<int>(out[i].status);
         last_replaced[i] = out[i].replaced.bits;
         last_negative[i] = out[i].negative ? 1 : 0;
+        last_typical[i] = out[i].typical;
+        last_typical_values[i] = out[i].typical_values;
         if (out[i].status == clearsky::Status::rejected ||
             out[i].status == clearsky::Status::invalid_plane)
             last_reasons[i] = out[i].reasons;
     }
     return 0;
+}
+
+int cs_typical(int i, double out[6]) {
+    if (i < 0 || static_cast<std::size_t>(i) >= last_typical.size()) {
+        put_atmosphere(clearsky::Atmosphere{}, out);
+        return 0;
+    }
+    put_atmosphere(last_typical_values[static_cast<std::size_t>(i)], out);
+    return static_cast<int>(last_typical[static_cast<std::size_t>(i)].bits);
+}
+
+void cs_typical_atmosphere(const float *run_values, int year, int month, int day, double out[6]) {
+    put_atmosphere(clearsky::typical_atmosphere(make_run(run_values).site, year, month, day), out);
 }
 
 const char *cs_reasons(int i) {
@@ -212,7 +250,7 @@ const char *cs_reasons(int i) {
 
 } // extern "C"
 
-// ---- The replaced-input and negative flags, and the typical atmosphere ----------------------
+// ---- The replaced-input and negative flags ------------------------------------------------
 
 extern "C" {
 
@@ -235,20 +273,6 @@ int cs_negative(int i) {
     return i >= 0 && static_cast<std::size_t>(i) < last_negative.size()
                ? last_negative[static_cast<std::size_t>(i)]
                : 0;
-}
-
-// The typical atmosphere at the site (latitude, longitude [deg], altitude [m]) on a date:
-// `out` = uo [atm-cm], w [cm], aod550, alpha, p [hPa], rog.
-void cs_typical_atmosphere(double latitude, double longitude, double altitude_m, int year,
-                           int month, int day, float out[6]) {
-    const clearsky::detail::TypicalAtmosphere a = clearsky::detail::typical_atmosphere(
-        latitude, longitude, altitude_m / 1000, year, month, day);
-    out[0] = a.uo;
-    out[1] = a.w;
-    out[2] = a.aod550;
-    out[3] = a.alpha;
-    out[4] = a.p;
-    out[5] = a.rog;
 }
 
 } // extern "C"

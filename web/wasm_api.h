@@ -28,6 +28,12 @@ int cs_sun_times(const float *run, int year, int month, int day, double out[3]);
 int cs_evaluate(const float *run, const float *records, int count, float *results, int *status);
 // The reasons of record `i` of the last call when it was rejected or its plane invalid, else "".
 const char *cs_reasons(int i);
+// The inputs that record `i` of the last call took from the typical atmosphere (bit k for the
+// library's Input k), with the values taken in out[0..5] (ozone [atm-cm], aod550, Angstrom
+// exponent, precipitable water [cm], pressure [hPa], albedo; NaN where none was taken).
+int cs_typical(int i, double out[6]);
+// The typical atmosphere at the run's site on the date, in out[0..5] as cs_typical gives it.
+void cs_typical_atmosphere(const float *run, int year, int month, int day, double out[6]);
 
 #ifdef __cplusplus
 }

@@ -39,14 +39,30 @@
 #define CLEARSKY_API __attribute__((visibility("default")))
 #endif
 
+// The ABI version: it changes, with the shared library's soname, whenever a layout or a call
+// of this header changes (make abi-check fails otherwise). The calls and types live in an
+// inline namespace named for it (raise both together), so that a program built against
+// another ABI fails to link instead of misreading memory.
+#define CLEARSKY_ABI_VERSION 2
+
 namespace clearsky {
+
+// Outside the versioned namespace, so that the library's internal clearsky::detail stays one
+// namespace.
+namespace detail {
+// The value of a Result that no evaluation has set.
+inline constexpr float result_nan = std::numeric_limits<float>::quiet_NaN();
+} // namespace detail
+
+inline namespace v2 {
 
 // The site of the run, or of one record. Values outside their range are replaced as the
 // console replaces them at start-up (the replacement in brackets).
 struct Site {
     float latitude = 45; // [deg], north positive, -90 to 90 [45]
     float longitude = 0; // [deg], east positive, -360 to 180 [0]
-    float elevation = 0; // [km] above sea level, -1 to 100 [0]
+    double altitude = 0; // [m] above sea level, -1000 to 100000 [0]; the model holds it in km
+                         // as a float, f32(altitude / 1000)
     float zone = 0;      // time zone of the clock times [h east of Greenwich], -12 to 12 [0]
     bool utc = false;    // the clock times are universal time (`zone` is then not used)
 };
@@ -86,6 +102,44 @@ enum class Transposition {
                // mass and extraterrestrial irradiance
 };
 
+// The input fields of a run and its records, for the set of those that a rule replaced.
+// `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
+// `elevation` is the site's `Site::altitude` (named "elevation" as clearsky-batch names it).
+// clang-format off
+enum class Input : unsigned {
+    z, year, month, day, hour, uo, beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog, // Record
+    latitude, longitude, elevation, zone,                                            // Site
+    no2,                                                                             // Run
+};
+// clang-format on
+constexpr std::size_t input_count = 21;
+
+// A set of input fields: bit k stands for `Input` k.
+struct Inputs {
+    std::uint32_t bits = 0;
+    bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
+    bool empty() const { return bits == 0; }
+};
+
+// The typical atmosphere of a site and a date, for a user who knows only where and when; a
+// member that is not used or not known is NaN.
+struct Atmosphere {
+    double ozone = std::numeric_limits<double>::quiet_NaN();  // reduced ozone column [atm-cm]
+    double aod550 = std::numeric_limits<double>::quiet_NaN(); // aerosol optical depth at 550 nm
+    double angstrom_exponent = std::numeric_limits<double>::quiet_NaN();  // both bands [-]
+    double precipitable_water = std::numeric_limits<double>::quiet_NaN(); // [cm]
+    double pressure = std::numeric_limits<double>::quiet_NaN();           // station [hPa]
+    double albedo = std::numeric_limits<double>::quiet_NaN();             // ground albedo [-]
+};
+
+// The optional outputs of a run: an output not asked for is not computed and stays NaN, and
+// the others keep their values to the last bit.
+struct Outputs {
+    bool geometry = true;        // the sun's geometry members of `Result` (azimuth ... radius)
+    bool aod = true;             // `Result::taua`, the broadband aerosol optical depth
+    bool illuminance_par = true; // blum, dlum, bpar, dpar, gpar, poa_par, poa_illuminance
+};
+
 // The run: what holds for every record.
 struct Run {
     Site site;
@@ -97,6 +151,14 @@ struct Run {
     // plane members of `Result` are NaN.
     std::optional<Plane> plane;
     Transposition transposition = Transposition::isotropic;
+    // The inputs taken from the typical atmosphere of the record's site and calendar date
+    // (`typical_atmosphere`) instead of the record: any of Input::uo, beta (the turbidity, from
+    // the typical optical depth at 550 nm with the record's alfa2, as Turbidity::aod550 forms
+    // it), alfa1, alfa2, w, p and rog; other bits are ignored. The date is read even when the
+    // sun comes from a zenith angle. With Water::temperature_humidity the water stays derived.
+    // The single-scattering albedos and NO2 keep their own values.
+    Inputs typical;
+    Outputs outputs;
 };
 
 // One record's inputs. A field with a console default starts at that default, the others at
@@ -104,14 +166,17 @@ struct Run {
 // `zenith`, say) are ignored.
 struct Record {
     // Sun::zenith
-    float z = 0; // solar zenith angle [deg]; outside 0 to 90 the record is not modelled
+    // The apparent solar zenith angle [deg], refraction included: the model takes it as the
+    // angle of the sun it sees (with Sun::date it derives the true angle and then refracts it);
+    // outside 0 to 90 the record is not modelled.
+    float z = 0;
     // Sun::date
     float year = 2008; // year; negative [2008]. Each calendar value is used as a whole number.
     float month = 1;   // month, 1 for January
     float day = 1;     // day of the month, used as given (0 or one past the end included)
     float hour = 0;    // decimal hour of the clock (14.5 is 14:30) [h]
-    // The clock that `hour` is read on, in hours east of Greenwich, for this record only,
-    // -12 to 12 as `Site::zone`; outside that, or NaN, 0 and `Input::zone` in
+    // The clock that `hour` is read on, in hours east of Greenwich, for this record only, above
+    // -24 and below 24 (an ISO time's offset); outside that, or NaN, 0 and `Input::zone` in
     // `Result::replaced`. Absent: the site's clock (`Site::zone`, or universal time with
     // `Site::utc`).
     std::optional<float> offset;
@@ -131,7 +196,7 @@ struct Record {
                         // -70 or above 70: rejected
     float rh = 0;       // relative humidity [%] (Water::temperature_humidity)
     float p = 0;        // station pressure [hPa]; below 100 (0: not known) estimated from the
-                        // site's elevation and latitude; above 1100 [1013.25]
+                        // site's altitude and latitude; above 1100 [1013.25]
     float rog = 0.2f;   // regional ground albedo [-]; below 0 [0.2], above 1 [1]
 
     // The site of this record, for a map with one site per cell; absent: the run's site. The
@@ -143,35 +208,29 @@ struct Record {
     std::optional<Plane> plane;
 };
 
-namespace detail {
-// The value of a Result that no evaluation has set.
-inline constexpr float result_nan = std::numeric_limits<float>::quiet_NaN();
-} // namespace detail
-
-// The input fields of a run and its records, for the set of those that a rule replaced.
-// `beta` stands for the aerosol optical depth too when `Run::turbidity` reads `Record::aod`.
-// clang-format off
-enum class Input : unsigned {
-    z, year, month, day, hour, uo, beta, alfa1, alfa2, pi01, pi02, t, rh, w, p, rog, // Record
-    latitude, longitude, elevation, zone,                                            // Site
-    no2,                                                                             // Run
-};
-// clang-format on
-constexpr std::size_t input_count = 21;
-
-// A set of input fields: bit k stands for `Input` k.
-struct Inputs {
-    std::uint32_t bits = 0;
-    bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
-    bool empty() const { return bits == 0; }
+// A range of names, such as `input_names()`: sized, indexed, and iterated with a range for.
+struct Names {
+    const char *const *first = nullptr;
+    std::size_t count = 0;
+    const char *const *begin() const { return first; }
+    const char *const *end() const { return first + count; }
+    std::size_t size() const { return count; }
+    const char *operator[](std::size_t k) const { return first[k]; }
 };
 
 // The names of the `input_count` input fields, by `Input` (clearsky-batch's column and
 // option names: "uo", "p", "latitude", "no2"); the table lives as long as the program.
-CLEARSKY_API const char *const *input_names();
+CLEARSKY_API Names input_names();
+
+// The names of the transpositions, by `Transposition` ("isotropic", "haydavies", "perez"), as
+// every client spells them; the table lives as long as the program.
+CLEARSKY_API Names transposition_names();
+
+// The transposition named `name` (one of `transposition_names()`); false for another name.
+CLEARSKY_API bool transposition_of(const std::string &name, Transposition &out);
 
 // The values of the run that its start-up rules replace by a default (a latitude outside -90
-// to 90, a longitude outside -360 to 180, an elevation outside -1 to 100 km, a zone outside
+// to 90, a longitude outside -360 to 180, an altitude outside -1 to 100 km, a zone outside
 // -12 to 12; the NO2 column outside 0 to 0.1, replaced in each record).
 CLEARSKY_API Inputs replaced_inputs(const Run &run);
 
@@ -212,7 +271,8 @@ struct Result {
     // the true zenith angle is z as given and the distance factor 1.
     float azimuth = detail::result_nan; // solar azimuth, clockwise from north (90 east, 180 south)
                                         // [deg], 0 to 360
-    float true_zenith = detail::result_nan;        // solar zenith angle without refraction [deg]
+    float zenith = detail::result_nan;  // true solar zenith angle, without refraction
+                                        // [deg] (pvlib's `zenith`)
     float apparent_elevation = detail::result_nan; // 90 - z [deg]
     float dni_extra = detail::result_nan; // extraterrestrial normal irradiance of the day [W/m2]
     float airmass =
@@ -240,6 +300,12 @@ struct Result {
     // With Status::ok: an irradiance, illuminance or PAR value lies below 0, on the horizontal
     // or on the plane (as the model gives at a very low sun in a turbid atmosphere).
     bool negative = false;
+    // The inputs taken from the typical atmosphere (`Run::typical`, less the water when it is
+    // derived), and the values taken (NaN where none was, and for a record with an invalid
+    // plane, which is not evaluated); `typical_values.angstrom_exponent` is set when either
+    // exponent was taken.
+    Inputs typical;
+    Atmosphere typical_values;
 };
 
 // Evaluates one record.
@@ -260,8 +326,7 @@ CLEARSKY_API std::vector<Result> evaluate(const Run &run, const std::vector<Reco
 // report (result_quantities), the geometry and the plane's values (geometry_quantities,
 // plane_quantities).
 struct ResultQuantity {
-    const char *name;      // clearsky-batch's column name ("DNI"), the member's name but for
-                           // "zenith" (true_zenith)
+    const char *name;      // clearsky-batch's column name ("DNI"), the member's name
     const char *unit;      // "W/m2", "klux", "deg" for an angle, or "" for a quantity without
                            // unit
     float Result::*member; // the member itself
@@ -311,7 +376,15 @@ struct SunTimes {
 // night, when the sun grazes the horizon.
 CLEARSKY_API SunTimes sun_times(const Site &site, int year, int month, int day);
 
-// The version of the library, such as "1.1.0".
+// The typical atmosphere at `site` (out-of-range site values replaced as in `Run`) on the date
+// `year`-`month`-`day` (the day used as given): the ozone by Van Heuklon's formula, the water
+// from the AFGL reference atmospheres by latitude and season, an aerosol and a water column
+// thinning with altitude, the standard atmosphere's pressure and albedo 0.2, as a run with
+// `Run::typical` takes them (every value the single-precision number the model holds).
+CLEARSKY_API Atmosphere typical_atmosphere(const Site &site, int year, int month, int day);
+
+// The version of the library, such as "2.0.0".
 CLEARSKY_API const char *version();
 
+} // namespace v2
 } // namespace clearsky

@@ -7,8 +7,8 @@
 #include "batch/pipeline.h"
 #include "batch/plan.h"
 #include "batch/progress.h"
-#include "record/cores.h"
-#include "record/std_descriptors.h"
+#include "platform/cores.h"
+#include "platform/std_descriptors.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,9 +4,10 @@
 #include "batch/csv_input.h"
 #include "batch/iso_time.h"
 #include "batch/numbers.h"
+#include "pipeline/evaluate_record.h"
+#include "pipeline/geometry.h"
+#include "pipeline/pipeline.h"
 #include "record/format.h"
-#include "record/geometry.h"
-#include "record/pipeline.h"
 #include "record/results.h"
 #include "record/turbidity.h"
 
@@ -91,6 +92,13 @@ std::string header_line(const std::vector<std::string> &header, const Plan &plan
             line += ',';
         }
     }
+    if (plan.typical_columns) {
+        for (int k = 0; k < kTypicalColumns; ++k) {
+            if (!(plan.typical_shown >> k & 1u)) continue;
+            line += typical_column_names[k];
+            line += ',';
+        }
+    }
     line += status_name;
     if (plan.replaced_column) {
         line += ',';
@@ -110,10 +118,15 @@ struct RowContext {
     long line = 0;      // line on which the current row begins
     std::string status; // the status cell of a row that is not ok
     std::size_t rows = 0, invalid = 0;
-    float tilt = 0, surface_azimuth = 0; // the row's plane
-    ModelState &ms;                      // the record the rows are evaluated on
+    ModelState &ms; // the record the rows are evaluated on
     ReplacedCount replaced;
     std::uint32_t row_replaced = 0; // the inputs that a rule replaced in the current row
+    // The row's values as read: the number cells (by plan.inputs), the date and clock time,
+    // and the plane.
+    std::vector<float> values;
+    IsoTime time;
+    PlaneValues plane;
+    Evaluation e; // what the evaluation of the row returned
 };
 
 // Writes the row's first plan.columns cells back as they were read, each followed by a comma
@@ -156,10 +169,10 @@ void count_mismatch(RowContext &rc, std::size_t cells) {
 // Reads the number cells into the record; each one that is not a number is named in the status
 // and in a message.
 void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
-    ModelState &ms = rc.ms;
-    for (const CellInput &in : rc.plan.inputs) {
+    for (std::size_t k = 0; k < rc.plan.inputs.size(); ++k) {
+        const CellInput &in = rc.plan.inputs[k];
         const std::string_view text = cells[in.column];
-        if (parse_float(text, ms.*in.field)) continue;
+        if (parse_float(text, rc.values[k])) continue;
         add_invalid(rc, in.name);
         message_head(rc.messages, rc.line);
         rc.messages += in.name;
@@ -172,22 +185,9 @@ void read_numbers(RowContext &rc, const std::vector<std::string_view> &cells) {
 // Reads the time cell, when there is one, into the date and clock time of the record (and, for
 // a time with an offset, the zone it names).
 void read_time(RowContext &rc, const std::vector<std::string_view> &cells) {
-    ModelState &ms = rc.ms;
     if (rc.plan.time_column < 0) return;
     const std::string_view text = cells[static_cast<std::size_t>(rc.plan.time_column)];
-    IsoTime t;
-    if (parse_iso_time(text, t)) {
-        ms.year = t.year;
-        ms.month = t.month;
-        ms.day = t.day;
-        ms.hour = t.hour;
-        if (t.has_offset) {
-            // The clock time of the zone that the offset names.
-            ms.jhour = 0;
-            ms.zone = t.offset;
-        }
-        return;
-    }
+    if (parse_iso_time(text, rc.time)) return;
     add_invalid(rc, "time");
     message_head(rc.messages, rc.line);
     rc.messages += "time: \"";
@@ -216,15 +216,16 @@ constexpr std::size_t kEndRoom = 2 + replaced_input::COUNT * 10;
 // Reads the row's plane cells, when the plane is given per row.
 void read_plane(RowContext &rc, const std::vector<std::string_view> &cells) {
     const Plan &plan = rc.plan;
-    rc.tilt = plan.tilt;
-    rc.surface_azimuth = plan.surface_azimuth;
-    const std::pair<long, float *> columns[] = {{plan.tilt_column, &rc.tilt},
-                                                {plan.surface_azimuth_column, &rc.surface_azimuth}};
+    rc.plane.tilt = plan.tilt;
+    rc.plane.surface_azimuth = plan.surface_azimuth;
+    const std::pair<long, float *> columns[] = {
+        {plan.tilt_column, &rc.plane.tilt},
+        {plan.surface_azimuth_column, &rc.plane.surface_azimuth}};
     for (const auto &[column, value] : columns) {
         if (column < 0) continue;
         const std::string_view text = cells[static_cast<std::size_t>(column)];
         if (parse_float(text, *value)) continue;
-        const char *name = value == &rc.tilt ? "tilt" : "surface_azimuth";
+        const char *name = value == &rc.plane.tilt ? "tilt" : "surface_azimuth";
         add_invalid(rc, name);
         message_head(rc.messages, rc.line);
         rc.messages += name;
@@ -236,32 +237,45 @@ void read_plane(RowContext &rc, const std::vector<std::string_view> &cells) {
 
 // Room that the geometry and plane cells of a row take at most.
 std::size_t geometry_room(const Plan &plan) {
-    return ((plan.geometry ? kGeometryCount : 0) + (plan.plane ? kPlaneCount : 0)) *
+    return ((plan.geometry ? kGeometryCount : 0) + (plan.plane ? kPlaneCount : 0) +
+            typical_cells(plan)) *
            (kValueRoom + 1);
+}
+
+// Writes the cells of the typical values that the row took, with --typical-columns (an
+// empty cell for each one not known), each followed by a comma.
+char *put_typical(const RowContext &rc, char *p) {
+    const Plan &plan = rc.plan;
+    if (!plan.typical_columns) return p;
+    const TypicalValues &t = rc.e.typical_values;
+    const float v[kTypicalColumns] = {t.uo, t.aod550, t.alpha, t.w, t.p, t.rog};
+    for (int k = 0; k < kTypicalColumns; ++k) {
+        if (!(plan.typical_shown >> k & 1u)) continue;
+        if (rc.e.typical != 0 && !std::isnan(v[k])) p += format_f(p, v[k]);
+        *p++ = ',';
+    }
+    return p;
 }
 
 // Writes the geometry and plane cells of a row evaluated with `outcome` (a value that is not
 // known is an empty cell), each followed by a comma.
-char *put_geometry(const RowContext &rc, RecordOutcome outcome, char *p) {
+char *put_geometry(const RowContext &rc, char *p) {
     const Plan &plan = rc.plan;
-    if (!plan.geometry && !plan.plane) return p;
-    const ModelState &ms = rc.ms;
-    const RecordGeometry g = record_geometry_of(ms, plan.derive_sun, outcome);
     float v[kGeometryCount + kPlaneCount];
     int n = 0;
     if (plan.geometry) {
-        geometry_values(g, v);
+        geometry_values(rc.e.geometry, v);
         n = kGeometryCount;
     }
     if (plan.plane) {
-        plane_values(record_plane_of(ms, g, outcome, rc.tilt, rc.surface_azimuth, plan.sky), v + n);
+        plane_values(rc.e.plane, v + n);
         n += kPlaneCount;
     }
     for (int k = 0; k < n; ++k) {
         if (!std::isnan(v[k])) p += format_f(p, v[k]);
         *p++ = ',';
     }
-    return p;
+    return plan.typical_columns ? put_typical(rc, p) : p;
 }
 
 // Writes the result cells of a row evaluated to the end (the zenith angle first when the input
@@ -278,7 +292,7 @@ void write_results(RowContext &rc) {
         p += format_f(p, ms.*r.field);
         *p++ = ',';
     }
-    p = put_geometry(rc, RecordOutcome::ok, p);
+    p = put_geometry(rc, p);
     const char *const ok = outcome_text(RecordOutcome::ok);
     const std::size_t n = std::strlen(ok);
     std::memcpy(p, ok, n);
@@ -290,20 +304,23 @@ std::size_t geometry_cells(const Plan &plan) {
     return (plan.geometry ? kGeometryCount : 0) + (plan.plane ? kPlaneCount : 0);
 }
 
-// Writes the empty value cells and the status of a row that has no results.
+// Writes the empty value cells, the typical values taken, and the status of a row that has no
+// results.
 void write_no_results(RowContext &rc) {
     const std::size_t values =
         (rc.plan.zenith_column ? kResultCount : kResultCount + 1) + geometry_cells(rc.plan);
-    char *p = rc.out.room(values + cell_room(rc.status) + kEndRoom);
+    char *p = rc.out.room(values + typical_cells(rc.plan) * (kValueRoom + 1) +
+                          cell_room(rc.status) + kEndRoom);
     std::memset(p, ',', values);
-    p = put_cell(p + values, rc.status);
+    p = put_typical(rc, p + values);
+    p = put_cell(p, rc.status);
     rc.out.wrote(end_row(rc, p));
 }
 
 // Writes the cells and the status of a row whose sun stands outside 0 to 90 deg: its zenith
 // angle (when the input has no zenith column: the geometry columns show it with the sun's
 // place), empty model values, and the geometry that is known.
-void write_sun_outside(RowContext &rc, RecordOutcome outcome) {
+void write_sun_outside(RowContext &rc) {
     char *p = rc.out.room(kValueRoom + 1 + kResultCount + geometry_room(rc.plan) +
                           cell_room(rc.status) + kEndRoom);
     if (!rc.plan.zenith_column) {
@@ -311,7 +328,7 @@ void write_sun_outside(RowContext &rc, RecordOutcome outcome) {
         *p++ = ',';
     }
     std::memset(p, ',', kResultCount);
-    p = put_geometry(rc, outcome, p + kResultCount);
+    p = put_geometry(rc, p + kResultCount);
     p = put_cell(p, rc.status);
     rc.out.wrote(end_row(rc, p));
 }
@@ -325,6 +342,7 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
     rc.line = line;
     rc.status.clear();
     rc.row_replaced = 0;
+    rc.e.typical = 0;
     write_input_cells(rc, cells);
 
     if (fault != RowFault::none) {
@@ -336,7 +354,6 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
     } else if (cells.size() != rc.plan.columns) {
         count_mismatch(rc, cells.size());
     } else {
-        ms = rc.plan.start;
         read_numbers(rc, cells);
         read_time(rc, cells);
         if (rc.plan.plane) read_plane(rc, cells);
@@ -347,39 +364,47 @@ void evaluate_row(RowContext &rc, const std::vector<std::string_view> &cells, lo
         return;
     }
 
-    if (rc.plan.aod_name != nullptr && !beta_from_aod(ms, ms.beta, rc.plan.aod_wavelength)) {
-        // The optical depth was read into beta.
-        rc.status = "rejected: ";
-        append_aod_reason(rc.status, rc.plan.aod_name, ms.beta);
-        write_no_results(rc);
-        return;
+    const Plan &plan = rc.plan;
+    RecordSource source;
+    if (plan.plane) source.plane = &rc.plane;
+    const bool timed = plan.time_column >= 0;
+    if (timed && rc.time.has_offset) {
+        source.has_offset = true;
+        source.offset = rc.time.offset;
     }
-    if (rc.plan.plane) {
-        std::string reasons;
-        if (!plane_valid(rc.tilt, rc.surface_azimuth, reasons)) {
-            rc.status = invalid_plane_text;
-            rc.status += ": ";
-            rc.status += reasons;
-            write_no_results(rc);
-            return;
-        }
+    evaluate_record(
+        ms, plan.setup, source,
+        [&rc, &plan, timed](ModelState &m) {
+            for (std::size_t k = 0; k < plan.inputs.size(); ++k)
+                m.*plan.inputs[k].field = rc.values[k];
+            if (timed) {
+                m.year = rc.time.year;
+                m.month = rc.time.month;
+                m.day = rc.time.day;
+                m.hour = rc.time.hour;
+            }
+        },
+        rc.e);
+    const RecordOutcome outcome = rc.e.outcome;
+    if (outcome != RecordOutcome::invalid_plane) {
+        rc.row_replaced = rc.e.replaced;
+        rc.replaced.add(rc.e.replaced);
     }
-    const RecordOutcome outcome = run_record(ms);
-    rc.row_replaced = ms.replaced;
-    rc.replaced.add(ms.replaced);
     switch (outcome) {
     case RecordOutcome::ok:
         write_results(rc);
         return;
     case RecordOutcome::rejected:
-        rc.status = "rejected: ";
-        append_rejection_reasons(ms, rc.status);
+    case RecordOutcome::invalid_plane:
+        rc.status = outcome_text(outcome);
+        rc.status += ": ";
+        rc.status += rc.e.reasons;
         break;
     case RecordOutcome::sun_below_horizon:
     case RecordOutcome::zenith_out_of_range:
         rc.status = outcome_text(outcome);
-        if (geometry_cells(rc.plan) > 0) {
-            write_sun_outside(rc, outcome);
+        if (geometry_cells(rc.plan) > 0 || rc.plan.typical_columns) {
+            write_sun_outside(rc);
             return;
         }
         break;
@@ -394,7 +419,20 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     // that size when the chunk is used again.
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
     ModelState ms;
-    RowContext context{plan, Output(chunk.out), chunk.messages, 0, {}, 0, 0, 0, 0, ms, {}, 0};
+    RowContext context{plan,
+                       Output(chunk.out),
+                       chunk.messages,
+                       0,
+                       {},
+                       0,
+                       0,
+                       ms,
+                       {},
+                       0,
+                       std::vector<float>(plan.inputs.size()),
+                       {},
+                       {},
+                       {}};
     split_rows(chunk, [&context](const std::vector<std::string_view> &cells, long line,
                                  RowFault fault) { evaluate_row(context, cells, line, fault); });
     chunk.rows += context.rows;

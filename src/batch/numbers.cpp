@@ -13,18 +13,30 @@ std::string_view trim_blanks(std::string_view text) {
     return text;
 }
 
-bool parse_float(std::string_view text, float &value) {
+namespace {
+
+template <class T> bool parse_number(std::string_view text, T &value) {
     text = trim_blanks(text);
     // The reader takes no leading plus sign; a second sign after it is not a number.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
         text.remove_prefix(1);
     if (text.empty()) return false;
-    float v = 0;
+    T v = 0;
     const char *end = text.data() + text.size();
     const fast_float::from_chars_result r = fast_float::from_chars(text.data(), end, v);
     if (r.ec != std::errc() || r.ptr != end) return false;
     value = v;
     return true;
+}
+
+} // namespace
+
+bool parse_float(std::string_view text, float &value) {
+    return parse_number(text, value);
+}
+
+bool parse_double(std::string_view text, double &value) {
+    return parse_number(text, value);
 }
 
 } // namespace clearsky::detail

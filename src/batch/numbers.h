@@ -13,4 +13,7 @@ std::string_view trim_blanks(std::string_view text);
 // leaving `value` alone, when the text is empty or anything but that number.
 bool parse_float(std::string_view text, float &value);
 
+// The same in double precision.
+bool parse_double(std::string_view text, double &value);
+
 } // namespace clearsky::detail

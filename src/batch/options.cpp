@@ -1,6 +1,8 @@
 #include "batch/options.h"
 
 #include "batch/numbers.h"
+#include "clearsky/clearsky.hpp"
+#include "pipeline/evaluate_record.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -32,6 +34,21 @@ bool site_value(const std::string &option, const std::string &text, double low, 
     return true;
 }
 
+// The altitude [m] as a double, -1000 to 100000 m (the model's -1 to 100 km).
+bool site_metres(const std::string &text, double &metres) {
+    double v = 0;
+    if (!parse_double(text, v)) {
+        std::fprintf(stderr, "clearsky-batch: --altitude: \"%s\" is not a number\n", text.c_str());
+        return false;
+    }
+    if (!(v >= -1000 && v <= 100000)) {
+        std::fprintf(stderr, "clearsky-batch: --altitude must be from -1000 to 100000\n");
+        return false;
+    }
+    metres = v;
+    return true;
+}
+
 } // namespace
 
 int parse_options(int argc, char **argv, Options &options) {
@@ -39,7 +56,7 @@ int parse_options(int argc, char **argv, Options &options) {
                  "then one record per row) and writes the input columns followed by the "
                  "results.",
                  "clearsky-batch"};
-    std::string latitude, longitude, elevation, zone, no2;
+    std::string latitude, longitude, elevation, altitude, zone, no2;
     std::vector<std::string> sets;
     bool utc = false;
 
@@ -50,7 +67,10 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_option("--longitude", longitude,
                    "Site longitude [deg], east positive, -360 to 360 (above 180: less 360; "
                    "default 0)");
-    app.add_option("--elevation", elevation, "Site elevation [km] (default 0)");
+    CLI::Option *elevation_option =
+        app.add_option("--elevation", elevation, "Site elevation [km] (default 0)");
+    app.add_option("--altitude", altitude, "Site altitude [m] (default 0), instead of --elevation")
+        ->excludes(elevation_option);
     CLI::Option *zone_option = app.add_option(
         "--zone", zone, "Time zone of the clock times [h], east positive (default 0)");
     CLI::Option *utc_option = app.add_flag("--utc", utc, "Clock times are universal time");
@@ -69,9 +89,16 @@ int parse_options(int argc, char **argv, Options &options) {
                    "Azimuth the plane faces [deg], clockwise from north, 0 to 360 (default "
                    "180), for every row (or a surface_azimuth column)");
     std::string transposition = "isotropic";
+    const clearsky::Names names = clearsky::transposition_names();
     app.add_option("--transposition", transposition,
                    "Sky-diffuse model of the plane: isotropic (default), haydavies or perez")
-        ->check(CLI::IsMember({"isotropic", "haydavies", "perez"}));
+        ->check(CLI::IsMember(std::vector<std::string>(names.begin(), names.end())));
+    app.add_flag("--typical", options.settings.typical,
+                 "Take every atmosphere input that no column or --set gives (uo, beta, alfa1, "
+                 "alfa2, w, p, rog) from the typical atmosphere of the site and the row's date "
+                 "(needs a time column)");
+    app.add_flag("--typical-columns", options.settings.typical_columns,
+                 "With --typical, add columns of the typical values taken");
     app.add_flag("--geometry", options.settings.geometry,
                  "Add the sun's geometry columns: azimuth, zenith (true), apparent_elevation, "
                  "dni_extra, airmass, radius");
@@ -92,9 +119,7 @@ int parse_options(int argc, char **argv, Options &options) {
     }
 
     Settings &s = options.settings;
-    s.transposition = transposition == "perez"       ? SkyDiffuse::perez
-                      : transposition == "haydavies" ? SkyDiffuse::haydavies
-                                                     : SkyDiffuse::isotropic;
+    clearsky::transposition_of(transposition, s.transposition);
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
     if (!longitude.empty()) {
         if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;
@@ -103,6 +128,11 @@ int parse_options(int argc, char **argv, Options &options) {
         if (s.longit > 180) s.longit -= 360;
     }
     if (!elevation.empty() && !site_value("--elevation", elevation, -1, 100, s.altit)) return 2;
+    if (!altitude.empty()) {
+        double metres = 0;
+        if (!site_metres(altitude, metres)) return 2;
+        s.altit = altitude_km(metres);
+    }
     if (!zone.empty() && !site_value("--zone", zone, -12, 12, s.zone)) return 2;
     s.utc = utc;
     if (!no2.empty() && !parse_float(no2, s.un)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "derived/plane.h"
+#include "pipeline/evaluate_record.h"
 #include "record/model_state.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@ struct Settings {
     SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
     bool geometry = false;                            // --geometry: the sun's geometry columns
     bool replaced_column = false;                     // a column naming the replaced inputs
+    bool typical = false;         // --typical: inputs not given from the typical atmosphere
+    bool typical_columns = false; // --typical-columns: the typical values taken, as columns
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -34,8 +37,12 @@ struct CellInput {
     const char *name;
 };
 
+// The typical values that --typical-columns may show, in their order.
+constexpr int kTypicalColumns = 6;
+extern const char *const typical_column_names[kTypicalColumns];
+
 struct Plan {
-    ModelState start;               // the record at the start of every row
+    RunSetup setup; // the run as the pipeline evaluates each row in it (its start record)
     std::vector<CellInput> inputs;  // the cells read into it, in column order
     long time_column = -1;          // the column of ISO times, or -1
     std::size_t columns = 0;        // cells per row
@@ -55,7 +62,18 @@ struct Plan {
     long tilt_column = -1, surface_azimuth_column = -1;
     SkyDiffuse sky = SkyDiffuse::isotropic;
     bool replaced_column = false; // after the status, the inputs that a rule replaced
+    // With --typical-columns, the typical values shown, as bits by typical_column_names.
+    bool typical_columns = false;
+    unsigned typical_shown = 0;
 };
+
+// The number of typical value cells of a row.
+inline std::size_t typical_cells(const Plan &plan) {
+    std::size_t n = 0;
+    for (int k = 0; k < kTypicalColumns; ++k)
+        n += plan.typical_shown >> k & 1u;
+    return plan.typical_columns ? n : 0;
+}
 
 // The name of the column of the replaced inputs (--replaced).
 constexpr const char *replaced_name = "replaced";

@@ -1,5 +1,16 @@
 // Transposition of the horizontal irradiance onto a tilted plane.
+//
+// References
+// ----------
+// Hay, J. E., and Davies, J. A. (1980). Calculations of the solar radiation incident on an
+//   inclined surface. In: Hay, J. E., and Won, T. K. (eds.), Proceedings of the First Canadian
+//   Solar Radiation Data Workshop, pp. 59-72. Ministry of Supply and Services, Canada.
+// Perez, R., Ineichen, P., Seals, R., Michalsky, J., and Stewart, R. (1990). Modeling daylight
+//   availability and irradiance components from direct and global irradiance. Solar Energy
+//   44(5), 271-289.
 #include "derived/plane.h"
+
+#include "record/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +19,17 @@ namespace clearsky::detail {
 
 namespace {
 
-const double pi = 3.14159265358979323846;
-const double deg = pi / 180;                // [rad/deg]
+const double deg = kDegree;                 // [rad/deg]
 const double cos85 = 0.0871557427476581736; // cos 85 deg
+// The least horizontal cosine by which a beam is divided, about cos 89 deg (0.0174524): the
+// beam near the horizon is too small for its horizontal part to carry it.
+const double cos89 = 0.01745;
+
+// `x` held at 0 or above: a zero of either sign gives +0 and NaN stays NaN, in every build
+// (std::max(-0.0, 0.0) is -0 with g++ but +0 where the compiler uses the WebAssembly max).
+double non_negative(double x) {
+    return !(x <= 0) ? x : 0.0;
+}
 
 // Perez (1990) all-sites composite coefficients, one row per sky-clearness bin:
 // F11 F12 F13 (circumsolar brightening) and F21 F22 F23 (horizon brightening).
@@ -38,8 +57,8 @@ double isotropic(const PlaneInput &in, double cos_t) {
 double haydavies(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t) {
     if (in.dhi <= 0) return isotropic(in, cos_t);
     const double ai = in.dni / in.dni_extra;
-    const double rb = std::max(cos_aoi, 0.0) / std::max(cos_z, 0.01745);
-    return std::max(in.dhi * (1 - ai) * (1 + cos_t) / 2, 0.0) + std::max(in.dhi * ai * rb, 0.0);
+    const double rb = non_negative(cos_aoi) / std::max(cos_z, cos89);
+    return non_negative(in.dhi * (1 - ai) * (1 + cos_t) / 2) + non_negative(in.dhi * ai * rb);
 }
 
 // Sky diffuse on the plane by Perez (1990) [W/m2]. The sky clearness eps (with kappa = 1.041
@@ -58,12 +77,12 @@ double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, d
     while (bin < 7 && eps >= perez_edges[bin])
         ++bin;
     const double *f = perez_f[bin];
-    const double f1 = std::max(f[0] + f[1] * delta + f[2] * z, 0.0);
+    const double f1 = non_negative(f[0] + f[1] * delta + f[2] * z);
     const double f2 = f[3] + f[4] * delta + f[5] * z;
-    const double a = std::max(cos_aoi, 0.0);
+    const double a = non_negative(cos_aoi);
     const double b = std::max(cos_z, cos85);
     const double sky = in.dhi * ((1 - f1) * (1 + cos_t) / 2 + f1 * a / b + f2 * sin_t);
-    return std::max(sky, 0.0);
+    return non_negative(sky);
 }
 
 } // namespace
@@ -80,6 +99,14 @@ double incidence(double cos_z, double sin_z, double cos_t, double sin_t, double 
 
 } // namespace
 
+double incidence_angle(double cos_aoi, double zenith, double tilt) {
+    // A plane facing straight down: the beam meets it at exactly 180 - zenith, a value that
+    // lies halfway between two floats for many zenith angles, where the last bit of acos
+    // (which differs between C libraries) would pick the float.
+    if (tilt == 180) return 180 - zenith;
+    return std::acos(cos_aoi) / deg;
+}
+
 double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth) {
     const double z = zenith * deg, t = tilt * deg;
     return incidence(std::cos(z), std::sin(z), std::cos(t), std::sin(t), azimuth, surface_azimuth);
@@ -91,10 +118,10 @@ PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     const double cos_z = std::cos(z), sin_z = std::sin(z);
     const double cos_t = std::cos(t), sin_t = std::sin(t);
     const double cos_aoi = incidence(cos_z, sin_z, cos_t, sin_t, in.azimuth, in.surface_azimuth);
-    out.aoi = std::acos(cos_aoi) / deg;
+    out.aoi = incidence_angle(cos_aoi, in.zenith, in.tilt);
 
     // Beam: the normal irradiance projected on the plane, none from behind it.
-    out.direct = in.dni * std::max(cos_aoi, 0.0);
+    out.direct = in.dni * non_negative(cos_aoi);
     // Ground: the global horizontal reflected by a uniform ground that the plane sees over
     // (1 - cos tilt) / 2 of its view.
     out.ground_factor = in.albedo * (1 - cos_t) / 2;
@@ -113,7 +140,7 @@ PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     out.global = out.direct + out.sky_diffuse + out.ground_diffuse;
     // The beam factor keeps the horizontal cosine above cos 89 deg, as Hay-Davies does: the
     // beam near the horizon is too small for its horizontal part to carry it.
-    out.beam_factor = std::max(cos_aoi, 0.0) / std::max(cos_z, 0.01745);
+    out.beam_factor = non_negative(cos_aoi) / std::max(cos_z, cos89);
     out.diffuse_factor = in.dhi > 0 ? out.sky_diffuse / in.dhi : (1 + cos_t) / 2;
     return out;
 }

@@ -4,16 +4,16 @@
 // unrounded; the caller stores them.
 #pragma once
 
+#include "clearsky/clearsky.hpp"
+
 namespace clearsky::detail {
 
-// The sky-diffuse model that moves the diffuse horizontal irradiance onto the plane.
-enum class SkyDiffuse {
-    isotropic, // a sky of uniform radiance
-    haydavies, // Hay and Davies: a circumsolar part, in proportion to the beam's transmittance,
-               // seen as beam, and an isotropic rest
-    perez,     // Perez et al. (1990), the all-sites composite coefficients: circumsolar and
-               // horizon-brightening parts from the sky's clearness and brightness
-};
+// The sky-diffuse model that moves the diffuse horizontal irradiance onto the plane: the
+// public enum, one for every floor (isotropic; Hay and Davies, a circumsolar part in
+// proportion to the beam's transmittance seen as beam and an isotropic rest; Perez et al.
+// 1990, the all-sites composite coefficients, circumsolar and horizon-brightening parts from
+// the sky's clearness and brightness).
+using SkyDiffuse = clearsky::Transposition;
 
 // The sun, the plane and the horizontal irradiance.
 struct PlaneInput {
@@ -46,6 +46,10 @@ struct PlaneIrradiance {
 // Cosine of the angle of incidence of the beam from the sun at `zenith` and `azimuth` on a
 // plane of `tilt` facing `surface_azimuth` [deg each], held in -1 to 1.
 double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth);
+
+// The angle of incidence [deg] whose cosine is `cos_aoi`, on a plane of `tilt` with the sun at
+// `zenith` [deg each]: the one formula of the angle for every client and every outcome.
+double incidence_angle(double cos_aoi, double zenith, double tilt);
 
 // The irradiance on the plane by the sky model `model`.
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model);

@@ -2,7 +2,7 @@
 // every value is asked at the console; --help and --version say what it is.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
-#include "record/std_descriptors.h"
+#include "platform/std_descriptors.h"
 
 #include <cerrno>
 #include <csignal>

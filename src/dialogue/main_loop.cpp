@@ -1,10 +1,10 @@
 // The run: start-up dialogue, the record loop, and the end of the run. Each record runs the
-// steps of record/pipeline.h; the loop asks a rejected record again and reports the rest.
+// steps of pipeline/pipeline.h; the loop asks a rejected record again and reports the rest.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
+#include "pipeline/pipeline.h"
 #include "record/format.h"
 #include "record/model_state.h"
-#include "record/pipeline.h"
 #include "record/record_steps.h"
 #include "record/results.h"
 #include "record/run_limits.h"

@@ -4,7 +4,7 @@
 // shared.
 #pragma once
 
-#include "record/cores.h"
+#include "platform/cores.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,11 +3,13 @@
 // run reads from it, and runs the one pipeline on a record of the evaluation's own.
 #include "clearsky/clearsky.hpp"
 
+#include "atmosphere/typical.h"
 #include "library/blocks.h"
-#include "record/geometry.h"
+#include "pipeline/evaluate_record.h"
+#include "pipeline/geometry.h"
+#include "pipeline/pipeline.h"
 #include "record/inputs.h"
 #include "record/model_state.h"
-#include "record/pipeline.h"
 #include "record/record_steps.h"
 #include "record/replaced.h"
 #include "record/results.h"
@@ -24,6 +26,7 @@
 #endif
 
 namespace clearsky {
+inline namespace v2 {
 
 using namespace detail;
 
@@ -47,8 +50,8 @@ float Result::*const result_members[kResultCount] = {
 
 // The members of Result in the order of the geometry and plane tables.
 float Result::*const geometry_members[kGeometryCount] = {
-    &Result::azimuth,   &Result::true_zenith, &Result::apparent_elevation,
-    &Result::dni_extra, &Result::airmass,     &Result::radius,
+    &Result::azimuth,   &Result::zenith,  &Result::apparent_elevation,
+    &Result::dni_extra, &Result::airmass, &Result::radius,
 };
 float Result::*const plane_members[kPlaneCount] = {
     &Result::aoi,
@@ -60,44 +63,32 @@ float Result::*const plane_members[kPlaneCount] = {
     &Result::poa_illuminance,
 };
 
-SkyDiffuse sky_model(Transposition t) {
-    switch (t) {
-    case Transposition::isotropic:
-        return SkyDiffuse::isotropic;
-    case Transposition::haydavies:
-        return SkyDiffuse::haydavies;
-    case Transposition::perez:
-        return SkyDiffuse::perez;
-    }
-    return SkyDiffuse::isotropic;
-}
-
 // The member of Record that gives each input field.
 #define CLEARSKY_RECORD_MEMBER(index, field, fallback, unit, prompt) &Record::field,
 const float Record::*const record_members[N] = {CLEARSKY_RECORD_INPUTS(CLEARSKY_RECORD_MEMBER)};
 #undef CLEARSKY_RECORD_MEMBER
 
-// The start state of the run at `site`.
-void start_run(ModelState &ms, const Run &run, const Site &site) {
-    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
-                      site.latitude, site.longitude, site.elevation, site.zone, run.no2);
+// A site as the pipeline takes it: the altitude in the model's kilometres.
+SiteValues site_values(const Site &site) {
+    SiteValues v;
+    v.latit = site.latitude;
+    v.longit = site.longitude;
+    v.altit = altitude_km(site.altitude);
+    v.zone = site.zone;
+    v.utc = site.utc;
+    return v;
 }
 
 // What holds for every record of a run.
 struct Prepared {
-    ModelState start;
+    RunSetup setup;
     const float Record::*from[N]; // the record's members read, in the console's order
     float ModelState::*to[N];     // and where each goes
     int fields = 0;
-    double aod_wavelength = 0; // [um]; 0: beta is given
-    const char *aod_name = nullptr;
-    SkyDiffuse sky = SkyDiffuse::isotropic;
 
-    explicit Prepared(const Run &run) : sky(sky_model(run.transposition)) {
-        start_run(start, run, run.site);
-        int asked[N];
-        fields =
-            asked_inputs(run.sun == Sun::date, run.water == Water::temperature_humidity, asked);
+    explicit Prepared(const Run &run) {
+        double aod_wavelength = 0;
+        const char *aod_name = nullptr;
         if (run.turbidity == Turbidity::aod500) {
             aod_wavelength = kAod500;
             aod_name = "aod500";
@@ -105,96 +96,112 @@ struct Prepared {
             aod_wavelength = kAod550;
             aod_name = "aod550";
         }
+        const bool derive_sun = run.sun == Sun::date;
+        setup_run(setup, derive_sun, run.water == Water::temperature_humidity,
+                  site_values(run.site), run.no2, aod_wavelength, aod_name, run.transposition,
+                  run.typical.bits,
+                  Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
+        int asked[N];
+        fields = asked_inputs(derive_sun, setup.derive_water, asked);
         for (int k = 0; k < fields; ++k) {
             const int i = asked[k];
             from[k] = i == BETA && aod_name != nullptr ? &Record::aod : record_members[i];
             to[k] = input_fields[i].field;
         }
+        // The typical atmosphere reads the calendar date even when the sun comes from a zenith
+        // angle, whose run does not load it.
+        if (setup.typical != 0 && !derive_sun) {
+            for (const int i : {YEAR, MONTH, DAY}) {
+                from[fields] = record_members[i];
+                to[fields] = input_fields[i].field;
+                ++fields;
+            }
+        }
     }
 };
 
-// The geometry, and the plane's values when there is a plane, of the record in `ms` evaluated
-// with `outcome`.
-void set_geometry(const ModelState &ms, const Run &run, const Prepared &p, const Plane *plane,
-                  RecordOutcome outcome, Result &result) {
-    const RecordGeometry g = record_geometry_of(ms, run.sun == Sun::date, outcome);
-    float v[kGeometryCount];
-    geometry_values(g, v);
-    for (int k = 0; k < kGeometryCount; ++k)
-        result.*geometry_members[k] = v[k];
-    if (plane == nullptr) return;
-    const RecordPlane pl = record_plane_of(ms, g, outcome, plane->tilt, plane->azimuth, p.sky);
-    float w[kPlaneCount];
-    plane_values(pl, w);
-    for (int k = 0; k < kPlaneCount; ++k)
-        result.*plane_members[k] = w[k];
-}
-
-void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Record &record,
-                  Result &result) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    result.reasons.clear();
-    result.z = nan;
-    for (float Result::*m : result_members)
-        result.*m = nan;
-    result.negative = false;
-    result.replaced = {};
-    for (float Result::*m : geometry_members)
-        result.*m = nan;
-    for (float Result::*m : plane_members)
-        result.*m = nan;
-
-    const Plane *plane = record.plane ? &*record.plane : run.plane ? &*run.plane : nullptr;
-    if (plane != nullptr && !plane_valid(plane->tilt, plane->azimuth, result.reasons)) {
-        result.status = Status::invalid_plane;
-        return;
-    }
-
-    if (record.site) {
-        start_run(ms, run, *record.site);
-    } else {
-        ms = p.start;
-    }
-    for (int k = 0; k < p.fields; ++k)
-        ms.*p.to[k] = record.*p.from[k];
-    if (record.offset) {
-        // The clock time of the zone that the offset names, kept to the range of a zone: outside
-        // -12 to 12 h, or not a number, the zone's default as at start-up, and the zone is
-        // named replaced.
-        ms.jhour = 0;
-        ms.zone = *record.offset;
-        if (!(ms.zone >= -12 && ms.zone <= 12))
-            replace_input(ms, ms.zone, ms.zoned, replaced_input::ZONE);
-    }
-    if (p.aod_name != nullptr && !beta_from_aod(ms, record.aod, p.aod_wavelength)) {
-        result.status = Status::rejected;
-        result.replaced.bits = ms.replaced;
-        append_aod_reason(result.reasons, p.aod_name, record.aod);
-        return;
-    }
-
-    const RecordOutcome outcome = run_record(ms);
-    result.replaced.bits = ms.replaced;
+Status status_of(RecordOutcome outcome) {
     switch (outcome) {
     case RecordOutcome::ok:
-        result.status = Status::ok;
-        for (int r = 0; r < kResultCount; ++r)
-            result.*result_members[r] = ms.*result_fields[r].field;
-        break;
+        return Status::ok;
     case RecordOutcome::rejected:
-        result.status = Status::rejected;
-        append_rejection_reasons(ms, result.reasons);
-        return;
+        return Status::rejected;
     case RecordOutcome::sun_below_horizon:
-        result.status = Status::sun_below_horizon;
-        break;
+        return Status::sun_below_horizon;
     case RecordOutcome::zenith_out_of_range:
-        result.status = Status::zenith_out_of_range;
-        break;
+        return Status::zenith_out_of_range;
+    case RecordOutcome::invalid_plane:
+        return Status::invalid_plane;
     }
-    result.z = ms.z;
-    set_geometry(ms, run, p, plane, outcome, result);
-    if (outcome != RecordOutcome::ok) return;
+    return Status::not_evaluated;
+}
+
+// The typical values that an evaluation took, as the public type holds them.
+Atmosphere atmosphere_of(const TypicalValues &v) {
+    Atmosphere a;
+    a.ozone = v.uo;
+    a.aod550 = v.aod550;
+    a.angstrom_exponent = v.alpha;
+    a.precipitable_water = v.w;
+    a.pressure = v.p;
+    a.albedo = v.rog;
+    return a;
+}
+
+// The pipeline's evaluation of `record`, formatted into `result`.
+void evaluate_one(ModelState &ms, Evaluation &e, const Run &run, const Prepared &p,
+                  const Record &record, Result &result) {
+    const Plane *plane = record.plane ? &*record.plane : run.plane ? &*run.plane : nullptr;
+    PlaneValues own_plane;
+    SiteValues site;
+    RecordSource source;
+    if (plane != nullptr) {
+        own_plane.tilt = plane->tilt;
+        own_plane.surface_azimuth = plane->azimuth;
+        source.plane = &own_plane;
+    }
+    if (record.site) {
+        site = site_values(*record.site);
+        source.site = &site;
+    }
+    if (record.offset) {
+        source.has_offset = true;
+        source.offset = *record.offset;
+    }
+    evaluate_record(
+        ms, p.setup, source,
+        [&](ModelState &m) {
+            for (int k = 0; k < p.fields; ++k)
+                m.*p.to[k] = record.*p.from[k];
+        },
+        e);
+
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    result.status = status_of(e.outcome);
+    if (e.reasons.empty()) {
+        result.reasons.clear();
+    } else {
+        result.reasons = e.reasons;
+    }
+    result.replaced.bits = e.replaced;
+    result.typical.bits = e.typical;
+    result.typical_values = e.typical != 0 ? atmosphere_of(e.typical_values) : Atmosphere{};
+    result.negative = false;
+    const bool modelled = e.outcome == RecordOutcome::ok;
+    const bool placed = modelled || e.outcome == RecordOutcome::sun_below_horizon ||
+                        e.outcome == RecordOutcome::zenith_out_of_range;
+    result.z = placed ? ms.z : nan;
+    for (int r = 0; r < kResultCount; ++r)
+        result.*result_members[r] = modelled ? ms.*result_fields[r].field : nan;
+    float v[kGeometryCount];
+    geometry_values(e.geometry, v);
+    for (int k = 0; k < kGeometryCount; ++k)
+        result.*geometry_members[k] = v[k];
+    float w[kPlaneCount];
+    plane_values(e.plane, w);
+    for (int k = 0; k < kPlaneCount; ++k)
+        result.*plane_members[k] = w[k];
+    if (!modelled) return;
     // An irradiance, illuminance or PAR value below 0: the results with a unit, and the
     // plane's values after its angle of incidence.
     for (int r = 0; r < kResultCount; ++r)
@@ -208,8 +215,9 @@ void evaluate_one(ModelState &ms, const Run &run, const Prepared &p, const Recor
 Result evaluate(const Run &run, const Record &record) {
     const Prepared p(run);
     ModelState ms;
+    Evaluation e;
     Result result;
-    evaluate_one(ms, run, p, record, result);
+    evaluate_one(ms, e, run, p, record, result);
     return result;
 }
 
@@ -221,8 +229,9 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
     run_blocks(count, block_threads(count, threads),
                [&](unsigned, std::size_t begin, std::size_t end) {
                    ModelState ms;
+                   Evaluation e;
                    for (std::size_t i = begin; i < end; ++i)
-                       evaluate_one(ms, run, p, records[i], results[i]);
+                       evaluate_one(ms, e, run, p, records[i], results[i]);
                });
 }
 
@@ -232,13 +241,33 @@ std::vector<Result> evaluate(const Run &run, const std::vector<Record> &records,
     return results;
 }
 
-const char *const *input_names() {
-    return replaced_input_names;
+Names input_names() {
+    return {replaced_input_names, input_count};
+}
+
+namespace {
+const char *const transposition_table[] = {"isotropic", "haydavies", "perez"};
+} // namespace
+
+Names transposition_names() {
+    return {transposition_table, 3};
+}
+
+bool transposition_of(const std::string &name, Transposition &out) {
+    for (unsigned k = 0; k < 3; ++k) {
+        if (name == transposition_table[k]) {
+            out = static_cast<Transposition>(k);
+            return true;
+        }
+    }
+    return false;
 }
 
 Inputs replaced_inputs(const Run &run) {
     ModelState ms;
-    start_run(ms, run, run.site);
+    const SiteValues site = site_values(run.site);
+    detail::start_run(ms, run.sun == Sun::date, run.water == Water::temperature_humidity, site.utc,
+                      site.latit, site.longit, site.altit, site.zone, run.no2);
     // The NO2 column is brought into range with each record's defaults: those of the start
     // record, whose own values all lie in range, leave the run's bits alone.
     per_record_defaults(ms);
@@ -258,7 +287,7 @@ std::string status_text(const Result &result) {
     case Status::not_evaluated:
         return "not evaluated";
     case Status::invalid_plane:
-        return std::string(invalid_plane_text) + ": " + result.reasons;
+        return std::string(outcome_text(RecordOutcome::invalid_plane)) + ": " + result.reasons;
     }
     return "";
 }
@@ -303,22 +332,31 @@ const ResultQuantity *plane_quantities() {
 SunTimes sun_times(const Site &site, int year, int month, int day) {
     // The site as a run brings it into range.
     ModelState ms;
-    detail::start_run(ms, true, false, site.utc, site.latitude, site.longitude, site.elevation,
-                      site.zone, ms.und);
+    const SiteValues v = site_values(site);
+    detail::start_run(ms, true, false, v.utc, v.latit, v.longit, v.altit, v.zone, ms.und);
     const detail::SunEvents e = detail::sun_events(year, month, day, ms.latit, ms.longit, ms.altit,
                                                    site.utc ? 0.0 : static_cast<double>(ms.zone));
     SunTimes t;
-    t.daylight = e.daylight == detail::Daylight::polar_day     ? clearsky::Daylight::polar_day
-                 : e.daylight == detail::Daylight::polar_night ? clearsky::Daylight::polar_night
-                                                               : clearsky::Daylight::rise_and_set;
+    t.daylight = e.daylight;
     t.noon = e.noon;
     t.sunrise = e.sunrise;
     t.sunset = e.sunset;
     return t;
 }
 
+Atmosphere typical_atmosphere(const Site &site, int year, int month, int day) {
+    // The site as a run brings it into range.
+    ModelState ms;
+    const SiteValues v = site_values(site);
+    detail::start_run(ms, false, false, v.utc, v.latit, v.longit, v.altit, v.zone, ms.und);
+    const TypicalAtmosphere t =
+        detail::typical_atmosphere(ms.latit, ms.longit, ms.altit, year, month, day);
+    return atmosphere_of({t.uo, t.aod550, t.alpha, t.w, t.p, t.rog});
+}
+
 const char *version() {
     return CLEARSKY_VERSION;
 }
 
+} // namespace v2
 } // namespace clearsky

@@ -116,6 +116,13 @@ GroundSkyReflection ground_sky_reflection(double rsky, double rog, double edir, 
 }
 
 void run_model(ModelState &ms) {
+    run_bands(ms);
+    broadband_aod(ms);
+    horizontal_illuminance(ms);
+    horizontal_par(ms);
+}
+
+void run_bands(ModelState &ms) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
@@ -171,10 +178,6 @@ void run_model(ModelState &ms) {
     ms.DNI = ms.ebn;
     ms.Dif = f32(edif1 + edif2);
     ms.Glo = f32(etot1 + etot2);
-
-    broadband_aod(ms);
-    horizontal_illuminance(ms);
-    horizontal_par(ms);
 }
 
 } // namespace clearsky::detail

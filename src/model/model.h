@@ -15,6 +15,7 @@ void aerosol_wavelengths(ModelState &ms);         // mass turbidities and effect
 void aerosol_transmittances(ModelState &ms);      // aerosol transmittances and diffuse factors
 void optical_depth_550(ModelState &ms);           // aerosol optical depth at 550 nm
 void run_model(ModelState &ms);                   // the whole model (formerly tarsilv2)
+void run_bands(ModelState &ms); // the model up to the broadband totals, before the derived outputs
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 // A result returned as double is one formula's value, rounded where the procedure stores it.

@@ -1,5 +1,5 @@
 // The per-record steps of a record that are not site, model or derived quantities. Their
-// order is that of record/pipeline.h, which runs them.
+// order is that of pipeline/pipeline.h, which runs them.
 #pragma once
 
 #include "record/model_state.h"

@@ -1,13 +1,12 @@
 // Solar noon, sunrise and sunset of a day at a site, from a double-precision sun of their own.
 #pragma once
 
+#include "clearsky/clearsky.hpp"
+
 namespace clearsky::detail {
 
-enum class Daylight {
-    rise_and_set, // the sun rises and sets on the day
-    polar_day,    // the sun stays above the horizon all day
-    polar_night,  // the sun stays below the horizon all day
-};
+// Whether the sun rises and sets on the day: the public enum, one for every floor.
+using Daylight = clearsky::Daylight;
 
 struct SunEvents {
     Daylight daylight = Daylight::rise_and_set;

@@ -51,9 +51,10 @@
   const TYPICAL = { uo: ["uo"], w: ["w"], aod: ["aod"], alfa: ["alfa1", "alfa2"], p: ["p"], rog: ["rog"] };
   const TYPICAL_VALUE = { uo: "uo", w: "w", aod: "aod550", alfa1: "alpha", alfa2: "alpha", p: "p", rog: "rog" };
 
-  // The site's altitude [m] as the module's run holds it. The one place where the API's unit
-  // meets the module's: the module takes kilometres.
-  const moduleAltitude = (metres) => metres / 1000;
+  // The site's altitude [m] as the module's run holds it: the float nearest to the metres /
+  // 1000, the library's own rule, taken here in double so that a float of metres never rounds
+  // it twice.
+  const moduleAltitude = (metres) => Math.fround(metres / 1000);
 
   // The UT date and minute of `minute` after midnight of the local date {year, month, day}
   // on a clock `zone` hours east (any whole minute, any offset).
@@ -90,12 +91,16 @@
     // {year, month, day}: {uo [atm-cm], w [cm], aod550, alpha, p [hPa], rog}, each a float.
     typicalAtmosphere(site, date) {
       const m = this.m;
-      const base = m._malloc(4 * 6);
+      const runValues = this.runValues({ latitude: site.latitude, longitude: site.longitude,
+        altitude: site.altitude || 0 });
+      const base = m._malloc(4 * runValues.length + 8 * 6);
       if (base === 0) throw new Error("out of memory");
       try {
-        m._cs_typical_atmosphere(Number(site.latitude), Number(site.longitude), Number(site.altitude || 0),
-          date.year, date.month, date.day, base);
-        const [uo, w, aod550, alpha, p, rog] = new Float32Array(m.HEAPF32.buffer, base, 6);
+        const runPtr = base, outPtr = base + 4 * runValues.length + (4 * runValues.length) % 8;
+        new Float32Array(m.HEAPF32.buffer).set(runValues, runPtr >> 2);
+        m._cs_typical_atmosphere(runPtr, date.year, date.month, date.day, outPtr);
+        // The library's order: ozone, aod550, Angstrom exponent, water, pressure, albedo.
+        const [uo, aod550, alpha, w, p, rog] = new Float64Array(m.HEAPF64.buffer, outPtr, 6);
         return { uo, w, aod550, alpha, p, rog };
       } finally {
         m._free(base);
@@ -135,7 +140,7 @@
       if ("elevation" in r) throw new RangeError("run.elevation: the site's height is run.altitude, in metres");
       if (r.typical && r.typical.includes("aod")) r.turbidity = "aod550";
       return this.runFields.map((name) => {
-        if (name === "elevation") return moduleAltitude(Number(r.altitude));
+        if (name === "altitude_km") return moduleAltitude(Number(r.altitude));
         // The run's plane {tilt, azimuth} is three fields of the module's run.
         if (name === "plane") return r.plane ? 1 : 0;
         if ((name === "tilt" || name === "azimuth") && !(name in r)) {

@@ -54,7 +54,7 @@ test("the interface gives the table program's values", async (t) => {
     const out = calc.evaluate({ latitude: 10, altitude: 500 },
       { z: z.map((v) => (v === "nan" ? NaN : Day.parseFloat32(v))), beta: beta.map(Day.parseFloat32), w: 1.5, uo: 0.32 });
     const csv = "z,beta\n" + z.map((v, i) => v + "," + beta[i]).join("\n") + "\n";
-    const rows = batch(["--latitude", "10", "--elevation", "0.5", "--set", "w=1.5", "--set", "uo=0.32"], csv);
+    const rows = batch(["--latitude", "10", "--altitude", "500", "--set", "w=1.5", "--set", "uo=0.32"], csv);
     assertSameAsBatch(calc, out, rows, true);
     assert.deepEqual([...out.status], [0, 0, 0, 0, 2, 3, 3, 1, 0]);
     assert.equal(out.reasons[7], "beta -0.100000 below 0");
@@ -71,7 +71,7 @@ test("the interface gives the table program's values", async (t) => {
     { year: col(0), month: col(1), day: col(2), hour: col(3), offset: col(4).map((o) => (o === null ? NaN : o)),
       aod: aod.map(Day.parseFloat32), t: temp.map(Day.parseFloat32), rh: 60 });
     const csv = "time,aod500,t\n" + times.map((r, i) => `${r[5]},${aod[i]},${temp[i]}`).join("\n") + "\n";
-    const rows = batch(["--latitude", "-23.5", "--longitude", "46.6", "--elevation", "0.76", "--zone", "-3",
+    const rows = batch(["--latitude", "-23.5", "--longitude", "46.6", "--altitude", "760", "--zone", "-3",
       "--set", "rh=60"], csv);
     assertSameAsBatch(calc, out, rows);
     assert.deepEqual([...out.status], [0, 1, 1, 0]);
@@ -106,7 +106,7 @@ test("the interface gives the table program's values", async (t) => {
       const out = calc.evaluate(run, { year: 2026, month: 6, day: 21, hour: Float32Array.from(hour),
         beta: beta.map(Day.parseFloat32), w: 1.5, rog: 0.3 });
       const csv = "time,beta\n" + hours.map((h, i) => `2026-06-21T${h},${beta[i]}`).join("\n") + "\n";
-      const rows = batch(["--latitude", "36.84", "--longitude", "-2.46", "--elevation", "0.02", "--zone", "2",
+      const rows = batch(["--latitude", "36.84", "--longitude", "-2.46", "--altitude", "20", "--zone", "2",
         "--set", "w=1.5", "--set", "rog=0.3", "--tilt", "40.5", "--surface-azimuth", "120",
         "--transposition", sky, "--geometry"], csv);
       assertSameAsBatch(calc, out, rows);
@@ -178,7 +178,7 @@ test("sunrise, solar noon and sunset are the native library's", async () => {
   ];
   for (const [latitude, longitude, altitude, zone, [year, month, day], state] of cases) {
     const label = `${latitude} ${longitude} ${year}-${month}-${day}`;
-    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, `${altitude}e-3`, zone,
+    const native = execFileSync(process.env.CLEARSKY_STUDY, ["sun", latitude, longitude, altitude, zone,
       year, month, day].map(String)).toString().trim().split(" ");
     const times = calc.sunTimes({ latitude: f(latitude), longitude: f(longitude), altitude, zone },
       { year, month, day });

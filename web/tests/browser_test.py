@@ -50,7 +50,7 @@ def batch_day(step, site=SITE, atmosphere=ATMOSPHERE, date=DATE, turbidity="beta
     rows = ["time"] + ["%sT%02d:%02d%s" % (date, m // 60, m % 60, offset)
                        for m in range(0, 1440, step)]
     options = ["--latitude", site["latitude"], "--longitude", site["longitude"],
-               "--elevation", site["elevation"] + "e-3",
+               "--altitude", site["elevation"],
                "--set", "%s=%s" % (turbidity, atmosphere["aerosol"])]
     for name in ("t", "rh", "uo", "p", "rog"):
         options += ["--set", "%s=%s" % (name, atmosphere[name])]
@@ -77,7 +77,7 @@ def sun_text(site, date):
     """What the page says of the sun's times, from the native library's times of the day."""
     y, m, d = date.split("-")
     out = subprocess.run([ARGS.study, "sun", site["latitude"], site["longitude"],
-                          site["elevation"] + "e-3", site["zone"], y, m, d],
+                          site["elevation"], site["zone"], y, m, d],
                          capture_output=True, text=True, check=True).stdout.split()
     daylight = int(out[0])
     noon, sunrise, sunset = (None if v == "nan" else math.floor(float(v) * 60 + 0.5)

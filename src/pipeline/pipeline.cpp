@@ -1,5 +1,6 @@
-#include "record/pipeline.h"
+#include "pipeline/pipeline.h"
 
+#include "derived/derived.h"
 #include "model/model.h"
 #include "record/format.h"
 #include "record/model_state.h"
@@ -7,6 +8,7 @@
 #include "record/run_limits.h"
 #include "site/site.h"
 
+#include <limits>
 #include <string_view>
 
 namespace clearsky::detail {
@@ -35,14 +37,45 @@ void record_accept(ModelState &ms) {
     record_check(ms);
 }
 
-RecordOutcome record_evaluate(ModelState &ms) {
+namespace {
+
+// The steps of an accepted record before the model: the silent defaults, the station
+// pressure, the universal time and the sun's position, the zenith check, and for a zenith
+// angle inside 0 to 90 deg the record's geometry.
+RecordOutcome record_sun(ModelState &ms) {
     per_record_defaults(ms);
     record_pressure(ms);
     universal_time_and_sun(ms);
     const RecordOutcome outcome = zenith_check(ms);
+    if (outcome == RecordOutcome::ok) record_geometry(ms);
+    return outcome;
+}
+
+} // namespace
+
+RecordOutcome record_evaluate(ModelState &ms) {
+    const RecordOutcome outcome = record_sun(ms);
+    if (outcome == RecordOutcome::ok) run_model(ms);
+    return outcome;
+}
+
+RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
+    const RecordOutcome outcome = record_sun(ms);
     if (outcome != RecordOutcome::ok) return outcome;
-    record_geometry(ms);
-    run_model(ms);
+    // The model, then only the outputs derived from its band irradiances that are asked for.
+    run_bands(ms);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    if (aod) {
+        broadband_aod(ms);
+    } else {
+        ms.taua = nan;
+    }
+    if (illuminance_par) {
+        horizontal_illuminance(ms);
+        horizontal_par(ms);
+    } else {
+        ms.blum = ms.dlum = ms.bpar = ms.dpar = ms.gpar = nan;
+    }
     return RecordOutcome::ok;
 }
 
@@ -50,6 +83,13 @@ RecordOutcome run_record(ModelState &ms) {
     record_accept(ms);
     if (ms.flag2 == 1) return RecordOutcome::rejected;
     return record_evaluate(ms);
+}
+
+RecordOutcome run_record(ModelState &ms, bool aod, bool illuminance_par) {
+    if (aod && illuminance_par) return run_record(ms);
+    record_accept(ms);
+    if (ms.flag2 == 1) return RecordOutcome::rejected;
+    return record_evaluate(ms, aod, illuminance_par);
 }
 
 // Outside 0 to 90 deg (both included) the record is not modelled; the range is written as
@@ -70,6 +110,8 @@ const char *outcome_text(RecordOutcome outcome) {
         return "sun below horizon";
     case RecordOutcome::zenith_out_of_range:
         return "zenith out of range";
+    case RecordOutcome::invalid_plane:
+        return "invalid plane";
     }
     return "";
 }

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "derived/plane.h"
+#include "pipeline/pipeline.h"
 #include "record/model_state.h"
-#include "record/pipeline.h"
 
 #include <string>
 

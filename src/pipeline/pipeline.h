@@ -14,6 +14,7 @@ enum class RecordOutcome {
     rejected,            // the record test rejects the record
     sun_below_horizon,   // the zenith angle is above 90 deg
     zenith_out_of_range, // the zenith angle is below 0 deg
+    invalid_plane,       // the plane's tilt or azimuth cannot be evaluated
 };
 
 // The start of a run that asks, with every record, the zenith angle (or, with `derive_sun`,
@@ -34,8 +35,16 @@ void record_accept(ModelState &ms);
 // zenith angle inside 0 to 90 deg, the record's geometry and the model.
 RecordOutcome record_evaluate(ModelState &ms);
 
+// The same with only the derived outputs asked for: without `aod` the broadband aerosol
+// optical depth taua, without `illuminance_par` the illuminance and PAR are not computed and
+// are NaN. They come after the band irradiances, so the other values keep their bits.
+RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par);
+
 // Both, in order. A rejected record is left in `ms` as the record test saw it.
 RecordOutcome run_record(ModelState &ms);
+
+// The same with only the derived outputs asked for (record_evaluate).
+RecordOutcome run_record(ModelState &ms, bool aod, bool illuminance_par);
 
 // The zenith check of the record's zenith angle z [deg].
 RecordOutcome zenith_check(ModelState &ms);

@@ -1,4 +1,4 @@
-#include "record/geometry.h"
+#include "pipeline/geometry.h"
 
 #include "record/format.h"
 
@@ -37,6 +37,15 @@ void append_reason(std::string &reasons, const char *what, float v, const char *
     reasons += range;
 }
 
+// Whether the angle `value` named `what` lies in 0 to `high` [deg] (`range` in words);
+// otherwise appends the cause to `reasons`.
+inline bool angle_valid(std::string &reasons, const char *what, float value, float high,
+                        const char *range) {
+    if (value >= 0 && value <= high) return true;
+    append_reason(reasons, what, value, std::isnan(value) ? " not a number" : range);
+    return false;
+}
+
 } // namespace
 
 RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordOutcome outcome) {
@@ -54,22 +63,10 @@ RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordO
 }
 
 bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
-    bool valid = true;
-    if (std::isnan(tilt)) {
-        append_reason(reasons, "surface tilt", tilt, " not a number");
-        valid = false;
-    } else if (!(tilt >= 0 && tilt <= 180)) {
-        append_reason(reasons, "surface tilt", tilt, " outside 0 to 180");
-        valid = false;
-    }
-    if (std::isnan(surface_azimuth)) {
-        append_reason(reasons, "surface azimuth", surface_azimuth, " not a number");
-        valid = false;
-    } else if (!(surface_azimuth >= 0 && surface_azimuth <= 360)) {
-        append_reason(reasons, "surface azimuth", surface_azimuth, " outside 0 to 360");
-        valid = false;
-    }
-    return valid;
+    const bool tilt_valid = angle_valid(reasons, "surface tilt", tilt, 180, " outside 0 to 180");
+    const bool azimuth_valid =
+        angle_valid(reasons, "surface azimuth", surface_azimuth, 360, " outside 0 to 360");
+    return tilt_valid && azimuth_valid;
 }
 
 RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, RecordOutcome outcome,
@@ -78,7 +75,7 @@ RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, Record
     if (std::isnan(g.azimuth)) return out;
     if (outcome != RecordOutcome::ok) {
         const double c = cos_incidence(m.z, g.azimuth, tilt, surface_azimuth);
-        out.aoi = f32(std::acos(c) * (180 / 3.14159265358979323846));
+        out.aoi = f32(incidence_angle(c, m.z, tilt));
         return out;
     }
     PlaneInput in;
