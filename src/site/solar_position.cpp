@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace clearsky::detail {
@@ -27,6 +28,82 @@ std::int64_t whole(float v) {
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<std::int64_t>(v);
+}
+
+// The terms of the sun's position that depend on the days n from 1 January 2000, 12 h UT,
+// alone. n is a float that moves in quarter-day steps, so a series of records asks for the
+// same n many times over: the terms of the last n asked for are kept per thread and formed
+// anew whenever n differs from it in any bit. The key is the exact value, so the terms of a
+// record never depend on the records evaluated before it.
+struct DayTerms {
+    std::uint32_t key = 0;
+    bool valid = false;
+    double sineps = 0, coseps = 0; // obliquity's sine and cosine
+    double x = 0;                  // cosine of the ecliptic longitude
+    double alpha = 0;              // right ascension, 0 to 2 pi [rad]
+    double sindelta = 0, cosdelta = 0;
+    double cosg = 0;  // cosine of the mean anomaly
+    float radius = 0; // sun-earth distance factor [-]
+};
+
+const DayTerms &day_terms(double n) {
+    thread_local DayTerms t;
+    const float nf = static_cast<float>(n);
+    std::uint32_t key;
+    std::memcpy(&key, &nf, sizeof key);
+    if (t.valid && t.key == key) return t;
+
+    // Ecliptic coordinates [rad]: longitude of the ascending node of the moon's orbit, mean
+    // longitude and mean anomaly of the sun, ecliptic longitude and obliquity.
+    const double omega = f32(2.1429 - 0.0010394594 * n);
+    const double l = f32(4.895063 + 0.017202791698 * n);
+    const double g = f32(6.24006 + 0.0172019699 * n);
+    const double lambda = f32(l + 0.03341607 * std::sin(g) + 0.00034894 * std::sin(2 * g) -
+                              0.0001134 - 0.0000203 * std::sin(omega));
+    const double eps = f32(0.4090928 - 6.214e-9 * n + 0.0000396 * std::cos(omega));
+
+    // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
+    const double sinlambda = f32(std::sin(lambda));
+    const double coseps = std::cos(eps), sineps = std::sin(eps);
+    const double y = f32(coseps * sinlambda);
+    const double x = f32(std::cos(lambda));
+    double alpha = f32(std::atan2(y, x));
+    if (alpha < 0) alpha = f32(alpha + twopi);
+    const double delta = f32(std::asin(sineps * sinlambda));
+
+    t.sineps = sineps;
+    t.coseps = coseps;
+    t.x = x;
+    t.alpha = alpha;
+    t.sindelta = std::sin(delta);
+    t.cosdelta = std::cos(delta);
+    // Sun-earth distance factor from the mean anomaly.
+    t.cosg = std::cos(g);
+    t.radius = f32(1.00014 - 0.01671 * t.cosg - 0.00014 * std::cos(2 * g));
+    t.key = key;
+    t.valid = true;
+    return t;
+}
+
+// The latitude's sine and cosine, kept per thread for the last latitude [deg] asked for, by
+// its exact value, as the day's terms are.
+struct LatitudeTerms {
+    std::uint64_t key = 0;
+    bool valid = false;
+    double cosphi = 0, sinphi = 0;
+};
+
+const LatitudeTerms &latitude_terms(double latit) {
+    thread_local LatitudeTerms t;
+    std::uint64_t key;
+    std::memcpy(&key, &latit, sizeof key);
+    if (t.valid && t.key == key) return t;
+    const double phi = f32(latit * rad);
+    t.cosphi = f32(std::cos(phi));
+    t.sinphi = f32(std::sin(phi));
+    t.key = key;
+    t.valid = true;
+    return t;
 }
 
 } // namespace
@@ -75,23 +152,9 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double jd = f32(j0 - 0.5 + hourut / 24);
     const double n = f32(jd - 2451545);
 
-    // Ecliptic coordinates [rad]: longitude of the ascending node of the moon's orbit, mean
-    // longitude and mean anomaly of the sun, ecliptic longitude and obliquity.
-    const double omega = f32(2.1429 - 0.0010394594 * n);
-    const double l = f32(4.895063 + 0.017202791698 * n);
-    const double g = f32(6.24006 + 0.0172019699 * n);
-    const double lambda = f32(l + 0.03341607 * std::sin(g) + 0.00034894 * std::sin(2 * g) -
-                              0.0001134 - 0.0000203 * std::sin(omega));
-    const double eps = f32(0.4090928 - 6.214e-9 * n + 0.0000396 * std::cos(omega));
-
-    // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
-    const double sinlambda = f32(std::sin(lambda));
-    const double coseps = std::cos(eps), sineps = std::sin(eps);
-    const double y = f32(coseps * sinlambda);
-    const double x = f32(std::cos(lambda));
-    double alpha = f32(std::atan2(y, x));
-    if (alpha < 0) alpha = f32(alpha + twopi);
-    const double delta = f32(std::asin(sineps * sinlambda));
+    const DayTerms &t = day_terms(n);
+    const double sineps = t.sineps, coseps = t.coseps, x = t.x, alpha = t.alpha;
+    const double sindelta = t.sindelta, cosdelta = t.cosdelta, cosg = t.cosg;
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
     const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
@@ -100,11 +163,9 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
     // Geometric zenith angle [rad]. Near the zenith the rounded sines and cosines can put the
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
-    const double phi = f32(latit * rad);
-    const double cosphi = f32(std::cos(phi));
-    const double sinphi = f32(std::sin(phi));
+    const LatitudeTerms &lt = latitude_terms(latit);
+    const double cosphi = lt.cosphi, sinphi = lt.sinphi;
     const double cosomega = f32(std::cos(hour_angle));
-    const double sindelta = std::sin(delta), cosdelta = std::cos(delta);
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
@@ -115,9 +176,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
     sun.zenith = static_cast<float>(theta_p);
 
-    // Sun-earth distance factor from the mean anomaly.
-    const double cosg = std::cos(g);
-    sun.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+    sun.radius = t.radius;
 
     // Azimuth [deg], clockwise from north in 0 to 360: the angle from south towards west of
     // the hour angle w, declination d and latitude above, turned by half a turn. The model
