@@ -178,6 +178,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
     plan.replaced_column = settings.replaced_column;
+    plan.digits = settings.digits;
     ModelState &ms = plan.start;
     start_run(ms, derive_sun, derive_water, settings.utc, settings.latit, settings.longit,
               settings.altit, settings.zone, settings.un);

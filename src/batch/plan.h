@@ -4,6 +4,7 @@
 #pragma once
 
 #include "derived/plane.h"
+#include "record/format.h"
 #include "record/model_state.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@ struct Settings {
     SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
     bool geometry = false;                            // --geometry: the sun's geometry columns
     bool replaced_column = false;                     // a column naming the replaced inputs
+    NumberFormat digits;                              // --digits: how values are written
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -55,6 +57,7 @@ struct Plan {
     long tilt_column = -1, surface_azimuth_column = -1;
     SkyDiffuse sky = SkyDiffuse::isotropic;
     bool replaced_column = false; // after the status, the inputs that a rule replaced
+    NumberFormat digits;          // how the value cells are written
 };
 
 // The name of the column of the replaced inputs (--replaced).
