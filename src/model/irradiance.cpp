@@ -2,6 +2,7 @@
 // broadband totals, and the driver that runs the whole model for one record. Irradiances are
 // in W/m2.
 #include "derived/derived.h"
+#include "model/kept.h"
 #include "model/model.h"
 #include "record/model_state.h"
 
@@ -20,6 +21,22 @@ struct BandFields {
 };
 
 using M = ModelState;
+
+namespace {
+
+// The sky albedos of the two bands, formed from each band's exponent and turbidity alone,
+// and the turbidity terms of the band-1 albedo's air-mass correction.
+struct SkyAlbedos {
+    float rsky1 = 0, rsky2 = 0;
+};
+struct CorrectionTerms {
+    float bet22 = 0, r1a0 = 0, r1a1 = 0;
+};
+thread_local Kept<SkyAlbedos, 4> sky_albedos;
+thread_local Kept<CorrectionTerms, 1> correction_terms;
+
+} // namespace
+
 constexpr BandFields kBand1 = {
     &M::F1,     &M::trano1, &M::trang1, &M::tnp1,   &M::twp1,   &M::trann1, &M::tranw1,
     &M::tranr1, &M::trana1, &M::ta125,  &M::tad125, &M::br1,    &M::esc1,   &M::ehor1,
@@ -87,14 +104,20 @@ double sky_albedo2(double alfa2, double beta2) {
 // value of the ones before.
 SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
     SkyAlbedoCorrection c;
-    c.bet22 = f32(beta * beta);
+    const CorrectionTerms &t = correction_terms.get({beta}, [=](CorrectionTerms &k) {
+        k.bet22 = f32(beta * beta);
+        const double bet22 = k.bet22;
+        k.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
+        k.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+    });
+    c.bet22 = t.bet22;
     if (am > 6)
         c.am6 = 6;
     else
         c.am6 = f32(am);
-    const double bet22 = c.bet22, am6 = c.am6;
-    c.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
-    c.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+    const double am6 = c.am6;
+    c.r1a0 = t.r1a0;
+    c.r1a1 = t.r1a1;
     const double r1a0 = c.r1a0, r1a1 = c.r1a1;
     c.r1corr = f32((1 + r1a0 * (am6 - 1)) / (1 + r1a1 * am6));
     return c;
@@ -138,8 +161,12 @@ void run_model(ModelState &ms) {
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
-    ms.rsky1 = f32(sky_albedo1(alfa1, beta1));
-    ms.rsky2 = f32(sky_albedo2(alfa2, beta2));
+    const SkyAlbedos &s = sky_albedos.get({alfa1, beta1, alfa2, beta2}, [=](SkyAlbedos &a) {
+        a.rsky1 = f32(sky_albedo1(alfa1, beta1));
+        a.rsky2 = f32(sky_albedo2(alfa2, beta2));
+    });
+    ms.rsky1 = s.rsky1;
+    ms.rsky2 = s.rsky2;
     const SkyAlbedoCorrection c = sky_albedo_correction(beta, am);
     ms.bet22 = c.bet22;
     ms.am6 = c.am6;

@@ -1,5 +1,6 @@
 // clearsky-batch gives every row the same cells whatever the rows before it: a minute series
-// in time order and the same rows shuffled, on one worker and on several.
+// in time order, its atmosphere holding for runs of rows, and the same rows shuffled, on one
+// worker and on several.
 #include "batch_support.h"
 
 #include <algorithm>
@@ -11,19 +12,21 @@
 
 namespace {
 
-TEST(BatchSunOrder, ShuffledAndSortedRowsGiveTheSameCells) {
+TEST(BatchRecordOrder, ShuffledAndSortedRowsGiveTheSameCells) {
     // Two days of minute rows crossing the quarter-day steps of the Julian date; `id` names
     // each row.
     std::vector<std::string> rows;
     for (int minute = 0; minute < 2 * 1440; minute += 2) {
         const int day = 20 + minute / 1440, hm = minute % 1440;
         char line[96];
-        std::snprintf(line, sizeof line, "%d,2011,6,%d,%g,0.08,1.4", minute, day, hm / 60.0);
+        std::snprintf(line, sizeof line, "%d,2011,6,%d,%g,%g,%g,%g", minute, day, hm / 60.0,
+                      0.02 + 0.05 * (minute / 30 % 5), 0.5 + 0.4 * (minute / 22 % 4),
+                      0.9 + 0.3 * (minute / 60 % 3));
         rows.push_back(line);
     }
     std::vector<std::string> shuffled = rows;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
-    const std::string header = "id,year,month,day,hour,beta,w\n";
+    const std::string header = "id,year,month,day,hour,beta,w,alfa1\n";
     std::string sorted_csv = header, shuffled_csv = header;
     for (const std::string &r : rows)
         sorted_csv += r + "\n";

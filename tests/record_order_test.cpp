@@ -1,6 +1,7 @@
-// The sun's position of a record does not depend on the records evaluated before it: a minute
-// series at several latitudes, evaluated in time order (where consecutive records share the
-// day count of the Julian date and the latitude) and shuffled (where they seldom do), gives
+// A record's values do not depend on the records evaluated before it: a minute series at
+// several latitudes, with an atmosphere that holds for runs of records, evaluated in time
+// order (where consecutive records share the day count of the Julian date, the latitude and
+// the absorber amounts, exponents and turbidity) and shuffled (where they seldom do), gives
 // the same bits on one thread and on many.
 #include "clearsky/clearsky.hpp"
 
@@ -36,7 +37,7 @@ std::vector<std::uint32_t> bits_of(const clearsky::Result &r) {
     return out;
 }
 
-TEST(SunOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
+TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
     run.site.latitude = 37.1f;
@@ -44,6 +45,7 @@ TEST(SunOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
     run.site.zone = 1;
     run.plane = clearsky::Plane{30, 170};
     run.transposition = clearsky::Transposition::perez;
+    run.no2 = 0.003f;
 
     // Three days of minute records crossing each quarter-day step of the Julian date, each
     // minute at the run's site and at two sites of their own (other latitudes), in time order.
@@ -56,8 +58,12 @@ TEST(SunOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
             r.month = 6;
             r.day = static_cast<float>(20 + minute / 1440);
             r.hour = static_cast<float>(minute % 1440) / 60.0f;
-            r.beta = 0.08f;
-            r.w = 1.4f;
+            // Each quantity holds for its own run of minutes.
+            r.beta = 0.02f + 0.05f * static_cast<float>(minute / 30 % 5);
+            r.w = 0.5f + 0.4f * static_cast<float>(minute / 21 % 4);
+            r.uo = 0.25f + 0.03f * static_cast<float>(minute / 45 % 3);
+            r.alfa1 = 0.9f + 0.3f * static_cast<float>(minute / 60 % 3);
+            r.alfa2 = 1.3f + 0.25f * static_cast<float>(minute / 36 % 3);
             if (site > 0) {
                 clearsky::Site s = run.site;
                 s.latitude = latitudes[site - 1];
