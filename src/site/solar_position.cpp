@@ -38,11 +38,11 @@ std::int64_t whole(float v) {
 struct DayTerms {
     std::uint32_t key = 0;
     bool valid = false;
-    double sineps = 0, coseps = 0; // obliquity's sine and cosine
-    double x = 0;                  // cosine of the ecliptic longitude
-    double alpha = 0;              // right ascension, 0 to 2 pi [rad]
+    double alpha = 0; // right ascension, 0 to 2 pi [rad]
     double sindelta = 0, cosdelta = 0;
-    double cosg = 0;  // cosine of the mean anomaly
+    // The azimuth's rates: of the ecliptic longitude [rad/d], and of the declination and the
+    // right ascension per unit of ecliptic longitude.
+    double lambda_rate = 0, delta_rate = 0, alpha_rate = 0;
     float radius = 0; // sun-earth distance factor [-]
 };
 
@@ -71,15 +71,15 @@ const DayTerms &day_terms(double n) {
     if (alpha < 0) alpha = f32(alpha + twopi);
     const double delta = f32(std::asin(sineps * sinlambda));
 
-    t.sineps = sineps;
-    t.coseps = coseps;
-    t.x = x;
     t.alpha = alpha;
     t.sindelta = std::sin(delta);
     t.cosdelta = std::cos(delta);
     // Sun-earth distance factor from the mean anomaly.
-    t.cosg = std::cos(g);
-    t.radius = f32(1.00014 - 0.01671 * t.cosg - 0.00014 * std::cos(2 * g));
+    const double cosg = std::cos(g);
+    t.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+    t.lambda_rate = 0.017202791698 + 0.03341607 * 0.0172019699 * cosg;
+    t.delta_rate = sineps * x / t.cosdelta;
+    t.alpha_rate = coseps / (t.cosdelta * t.cosdelta);
     t.key = key;
     t.valid = true;
     return t;
@@ -153,8 +153,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double n = f32(jd - 2451545);
 
     const DayTerms &t = day_terms(n);
-    const double sineps = t.sineps, coseps = t.coseps, x = t.x, alpha = t.alpha;
-    const double sindelta = t.sindelta, cosdelta = t.cosdelta, cosg = t.cosg;
+    const double alpha = t.alpha, sindelta = t.sindelta, cosdelta = t.cosdelta;
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
     const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
@@ -191,10 +190,9 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     // ground.
     if (with_azimuth) {
         const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
-        const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
-        const double ddelta = sineps * x / cosdelta * dlambda;
-        const double domega =
-            15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
+        const double dlambda = t.lambda_rate * dn;
+        const double ddelta = t.delta_rate * dlambda;
+        const double domega = 15 * 0.0657098283 * rad * dn - t.alpha_rate * dlambda;
         const double sinomega = std::sin(hour_angle);
         const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
         const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
