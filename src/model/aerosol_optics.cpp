@@ -2,8 +2,8 @@
 // which each band's aerosol extinction is evaluated, the aerosol beam and scattering
 // transmittances, the aerosol factors of the diffuse components, and the optical depth at
 // 550 nm.
-#include "model/kept.h"
 #include "model/model.h"
+#include "record/kept.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -20,8 +20,10 @@ struct Power {
 struct WavelengthFit {
     float al0 = 0, al1 = 0, al2 = 0, al3 = 0;
 };
-thread_local Kept<Power, 1> band_limit_power, wavelength_550_power;
-thread_local Kept<WavelengthFit, 2> wavelength_fit1, wavelength_fit2;
+struct AerosolKept {
+    Kept<Power, 1> band_limit_power, wavelength_550_power;
+    Kept<WavelengthFit, 2> wavelength_fit1, wavelength_fit2;
+};
 
 } // namespace
 
@@ -34,11 +36,14 @@ void band_turbidity(ModelState &ms) {
     ms.difal = f32(alfa1 - alfa2);
     const double difal = ms.difal;
     if (std::fabs(difal) > 0.001)
-        ms.beta1 = f32(
-            beta * band_limit_power.get({difal}, [=](Power &p) { p.v = std::pow(0.7, difal); }).v);
+        ms.beta1 = f32(beta * with_kept<AerosolKept>([=](AerosolKept &k) {
+                           return k.band_limit_power
+                               .get({difal}, [=](Power &p) { p.v = std::pow(0.7, difal); })
+                               .v;
+                       }));
 }
 
-void wavelength_fit_coefficients(ModelState &ms) {
+static void wavelength_fits(ModelState &ms, AerosolKept &k) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.alfa12 = f32(alfa1 * alfa1);
     ms.alfa22 = f32(alfa2 * alfa2);
@@ -51,7 +56,7 @@ void wavelength_fit_coefficients(ModelState &ms) {
         ms.al2[1] = 0.196771f;
         ms.al3[1] = 0.294559f;
     } else {
-        const WavelengthFit &f = wavelength_fit1.get({a1, a12}, [=](WavelengthFit &c) {
+        const WavelengthFit &f = k.wavelength_fit1.get({a1, a12}, [=](WavelengthFit &c) {
             c.al0 = f32(0.57664 - 0.024743 * a1);
             c.al1 = f32((0.093942 - 0.2269 * a1 + 0.12848 * a12) / (1 + 0.6418 * a1));
             c.al2 = f32((-0.093819 + 0.36668 * a1 - 0.12775 * a12) / (1 - 0.11651 * a1));
@@ -71,7 +76,7 @@ void wavelength_fit_coefficients(ModelState &ms) {
         ms.al2[2] = 0.0643067f;
         ms.al3[2] = -0.109243f;
     } else {
-        const WavelengthFit &f = wavelength_fit2.get({a2, a22}, [=](WavelengthFit &c) {
+        const WavelengthFit &f = k.wavelength_fit2.get({a2, a22}, [=](WavelengthFit &c) {
             c.al0 = f32((1.183 - 0.022989 * a2 + 0.020829 * a22) / (1 + 0.11133 * a2));
             c.al1 = f32((-0.50003 - 0.18329 * a2 + 0.23835 * a22) / (1 + 1.6756 * a2));
             c.al2 = f32((-0.50001 + 1.1414 * a2 + 0.0083589 * a22) / (1 + 11.168 * a2));
@@ -82,6 +87,10 @@ void wavelength_fit_coefficients(ModelState &ms) {
         ms.al2[2] = f.al2;
         ms.al3[2] = f.al3;
     }
+}
+
+void wavelength_fit_coefficients(ModelState &ms) {
+    with_kept<AerosolKept>([&](AerosolKept &k) { wavelength_fits(ms, k); });
 }
 
 // Aerosol mass turbidities along the beam and each band's effective wavelength [um], a fit
@@ -168,8 +177,11 @@ void aerosol_transmittances(ModelState &ms) {
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.
 void optical_depth_550(ModelState &ms) {
     const double beta = ms.beta, alfa2 = ms.alfa2;
-    ms.tau550 = f32(
-        beta / wavelength_550_power.get({alfa2}, [=](Power &p) { p.v = std::pow(0.55, alfa2); }).v);
+    ms.tau550 = f32(beta / with_kept<AerosolKept>([=](AerosolKept &k) {
+                        return k.wavelength_550_power
+                            .get({alfa2}, [=](Power &p) { p.v = std::pow(0.55, alfa2); })
+                            .v;
+                    }));
 }
 
 } // namespace clearsky::detail

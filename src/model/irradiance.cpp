@@ -2,8 +2,8 @@
 // broadband totals, and the driver that runs the whole model for one record. Irradiances are
 // in W/m2.
 #include "derived/derived.h"
-#include "model/kept.h"
 #include "model/model.h"
+#include "record/kept.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -32,8 +32,10 @@ struct SkyAlbedos {
 struct CorrectionTerms {
     float bet22 = 0, r1a0 = 0, r1a1 = 0;
 };
-thread_local Kept<SkyAlbedos, 4> sky_albedos;
-thread_local Kept<CorrectionTerms, 1> correction_terms;
+struct SkyKept {
+    Kept<SkyAlbedos, 4> sky_albedos;
+    Kept<CorrectionTerms, 1> correction_terms;
+};
 
 } // namespace
 
@@ -104,11 +106,13 @@ double sky_albedo2(double alfa2, double beta2) {
 // value of the ones before.
 SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
     SkyAlbedoCorrection c;
-    const CorrectionTerms &t = correction_terms.get({beta}, [=](CorrectionTerms &k) {
-        k.bet22 = f32(beta * beta);
-        const double bet22 = k.bet22;
-        k.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
-        k.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+    const CorrectionTerms t = with_kept<SkyKept>([=](SkyKept &kept) {
+        return kept.correction_terms.get({beta}, [=](CorrectionTerms &k) {
+            k.bet22 = f32(beta * beta);
+            const double bet22 = k.bet22;
+            k.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
+            k.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+        });
     });
     c.bet22 = t.bet22;
     if (am > 6)
@@ -161,9 +165,11 @@ void run_model(ModelState &ms) {
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
-    const SkyAlbedos &s = sky_albedos.get({alfa1, beta1, alfa2, beta2}, [=](SkyAlbedos &a) {
-        a.rsky1 = f32(sky_albedo1(alfa1, beta1));
-        a.rsky2 = f32(sky_albedo2(alfa2, beta2));
+    const SkyAlbedos s = with_kept<SkyKept>([=](SkyKept &kept) {
+        return kept.sky_albedos.get({alfa1, beta1, alfa2, beta2}, [=](SkyAlbedos &a) {
+            a.rsky1 = f32(sky_albedo1(alfa1, beta1));
+            a.rsky2 = f32(sky_albedo2(alfa2, beta2));
+        });
     });
     ms.rsky1 = s.rsky1;
     ms.rsky2 = s.rsky2;

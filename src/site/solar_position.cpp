@@ -1,5 +1,6 @@
 // Universal time of the record and the sun's position for the site: apparent solar zenith
 // angle z [deg] and sun-earth distance factor radius [-].
+#include "record/kept.h"
 #include "record/model_state.h"
 #include "site/site.h"
 
@@ -34,7 +35,7 @@ std::int64_t whole(float v) {
 // alone. n is a float that moves in quarter-day steps, so a series of records asks for the
 // same n many times over: the terms of the last n asked for are kept per thread and formed
 // anew whenever n differs from it in any bit. The key is the exact value, so the terms of a
-// record never depend on the records evaluated before it.
+// record never depend on the records evaluated before it (see record/kept.h).
 struct DayTerms {
     std::uint32_t key = 0;
     bool valid = false;
@@ -46,8 +47,7 @@ struct DayTerms {
     float radius = 0; // sun-earth distance factor [-]
 };
 
-const DayTerms &day_terms(double n) {
-    thread_local DayTerms t;
+const DayTerms &day_terms(DayTerms &t, double n) {
     const float nf = static_cast<float>(n);
     std::uint32_t key;
     std::memcpy(&key, &nf, sizeof key);
@@ -93,8 +93,7 @@ struct LatitudeTerms {
     double cosphi = 0, sinphi = 0;
 };
 
-const LatitudeTerms &latitude_terms(double latit) {
-    thread_local LatitudeTerms t;
+const LatitudeTerms &latitude_terms(LatitudeTerms &t, double latit) {
     std::uint64_t key;
     std::memcpy(&key, &latit, sizeof key);
     if (t.valid && t.key == key) return t;
@@ -105,6 +104,15 @@ const LatitudeTerms &latitude_terms(double latit) {
     t.valid = true;
     return t;
 }
+
+// The terms kept by each thread.
+struct SunKept {
+    DayTerms day;
+    LatitudeTerms latitude;
+};
+
+SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
+                              double longit, double p, double tabs, bool with_azimuth);
 
 } // namespace
 
@@ -144,6 +152,15 @@ void universal_time_and_sun(ModelState &ms) {
 // the library functions run in double on those float values.
 SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
                          double tabs, bool with_azimuth) {
+    return with_kept<SunKept>([&](SunKept &kept) {
+        return sun_position_kept(kept, day, hourut, latit, longit, p, tabs, with_azimuth);
+    });
+}
+
+namespace {
+
+SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
+                              double longit, double p, double tabs, bool with_azimuth) {
     SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
@@ -152,7 +169,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double jd = f32(j0 - 0.5 + hourut / 24);
     const double n = f32(jd - 2451545);
 
-    const DayTerms &t = day_terms(n);
+    const DayTerms &t = day_terms(kept.day, n);
     const double alpha = t.alpha, sindelta = t.sindelta, cosdelta = t.cosdelta;
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
@@ -162,7 +179,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
     // Geometric zenith angle [rad]. Near the zenith the rounded sines and cosines can put the
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
-    const LatitudeTerms &lt = latitude_terms(latit);
+    const LatitudeTerms &lt = latitude_terms(kept.latitude, latit);
     const double cosphi = lt.cosphi, sinphi = lt.sinphi;
     const double cosomega = f32(std::cos(hour_angle));
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
@@ -219,6 +236,8 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     sun.z = f32(90 - (e + refr));
     return sun;
 }
+
+} // namespace
 
 // The record's sun: the apparent zenith angle and distance factor that the model uses, and
 // beside them the true zenith angle and the azimuth.
