@@ -3,47 +3,32 @@
 // transmittances, the aerosol factors of the diffuse components, and the optical depth at
 // 550 nm.
 #include "model/model.h"
-#include "record/kept.h"
+#include "model/model_kept.h"
 #include "record/model_state.h"
 
 #include <cmath>
 
 namespace clearsky::detail {
 
-namespace {
-
-// Powers of a band limit or wavelength [um] to an exponent of the record.
-struct Power {
-    double v = 0;
-};
-// The four coefficients of one band's effective-wavelength fit.
-struct WavelengthFit {
-    float al0 = 0, al1 = 0, al2 = 0, al3 = 0;
-};
-struct AerosolKept {
-    Kept<Power, 1> band_limit_power, wavelength_550_power;
-    Kept<WavelengthFit, 2> wavelength_fit1, wavelength_fit2;
-};
-
-} // namespace
-
 // Band 2 takes the record's turbidity coefficient; band 1 the one whose Angstrom law
 // beta1 * lambda^-alfa1 meets the band-2 law at the band limit 0.7 um.
-void band_turbidity(ModelState &ms) {
+void band_turbidity(ModelState &ms, ModelKept &k) {
     const double beta = ms.beta, alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.beta2 = f32(beta);
     ms.beta1 = f32(beta);
     ms.difal = f32(alfa1 - alfa2);
     const double difal = ms.difal;
     if (std::fabs(difal) > 0.001)
-        ms.beta1 = f32(beta * with_kept<AerosolKept>([=](AerosolKept &k) {
-                           return k.band_limit_power
-                               .get({difal}, [=](Power &p) { p.v = std::pow(0.7, difal); })
-                               .v;
-                       }));
+        ms.beta1 =
+            f32(beta *
+                k.band_limit_power.get({difal}, [=](Power &p) { p.v = std::pow(0.7, difal); }).v);
 }
 
-static void wavelength_fits(ModelState &ms, AerosolKept &k) {
+void band_turbidity(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &k) { band_turbidity(ms, k); });
+}
+
+void wavelength_fit_coefficients(ModelState &ms, ModelKept &k) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.alfa12 = f32(alfa1 * alfa1);
     ms.alfa22 = f32(alfa2 * alfa2);
@@ -90,7 +75,7 @@ static void wavelength_fits(ModelState &ms, AerosolKept &k) {
 }
 
 void wavelength_fit_coefficients(ModelState &ms) {
-    with_kept<AerosolKept>([&](AerosolKept &k) { wavelength_fits(ms, k); });
+    with_kept<ModelKept>([&](ModelKept &k) { wavelength_fit_coefficients(ms, k); });
 }
 
 // Aerosol mass turbidities along the beam and each band's effective wavelength [um], a fit
@@ -175,13 +160,15 @@ void aerosol_transmittances(ModelState &ms) {
 }
 
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.
-void optical_depth_550(ModelState &ms) {
+void optical_depth_550(ModelState &ms, ModelKept &k) {
     const double beta = ms.beta, alfa2 = ms.alfa2;
-    ms.tau550 = f32(beta / with_kept<AerosolKept>([=](AerosolKept &k) {
-                        return k.wavelength_550_power
-                            .get({alfa2}, [=](Power &p) { p.v = std::pow(0.55, alfa2); })
-                            .v;
-                    }));
+    ms.tau550 =
+        f32(beta /
+            k.wavelength_550_power.get({alfa2}, [=](Power &p) { p.v = std::pow(0.55, alfa2); }).v);
+}
+
+void optical_depth_550(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &k) { optical_depth_550(ms, k); });
 }
 
 } // namespace clearsky::detail

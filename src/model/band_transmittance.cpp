@@ -2,29 +2,12 @@
 // bands (below and above 0.7 um), along the beam and, for NO2 and water vapour, at the
 // diffuse air mass amd. Each is a rational fit of an air mass and an absorber amount.
 #include "model/model.h"
-#include "record/kept.h"
+#include "model/model_kept.h"
 #include "record/model_state.h"
 
 namespace clearsky::detail {
 
-namespace {
-
-// The coefficients of the absorber fits, each formed from one absorber amount and its square.
-struct Three {
-    double c1 = 0, c2 = 0, c3 = 0;
-};
-struct Four {
-    double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-};
-struct GasKept {
-    Kept<Three, 2> ozone_fit, no2_fit;
-    Kept<Three, 1> water_fit1;
-    Kept<Four, 2> water_fit2;
-};
-
-} // namespace
-
-static void band1(ModelState &ms, GasKept &k) {
+void gas_transmittances_band1(ModelState &ms, ModelKept &k) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double maso = ms.maso, maso2 = ms.maso2;
@@ -40,7 +23,7 @@ static void band1(ModelState &ms, GasKept &k) {
     // Ozone absorbs only above a trace amount of 0.01 atm-cm.
     ms.trano1 = 1;
     if (uo > 0.01) {
-        const Three &o = k.ozone_fit.get({uo, uo2}, [=](Three &f) {
+        const FitCoefficients &o = k.ozone_fit.get({uo, uo2}, [=](FitCoefficients &f) {
             f.c1 = f32(uo * (10.979 - 8.5421 * uo) / (1 + 2.0115 * uo + 40.189 * uo2));
             f.c2 = f32(uo * (-0.027589 - 0.005138 * uo) / (1 - 2.4857 * uo + 13.942 * uo2));
             f.c3 = f32(uo * (10.995 - 5.5001 * uo) / (1 + 1.6784 * uo + 42.406 * uo2));
@@ -50,7 +33,7 @@ static void band1(ModelState &ms, GasKept &k) {
     }
 
     // Nitrogen dioxide; the fit is capped at 1 (it rises above 1 at large air masses).
-    const Three &n = k.no2_fit.get({un, un2}, [=](Three &f) {
+    const FitCoefficients &n = k.no2_fit.get({un, un2}, [=](FitCoefficients &f) {
         f.c1 = f32((0.17499 + 41.654 * un - 2146.4 * un2) / (1 + 22295 * un2));
         f.c2 = f32(un * (-1.2134 + 59.324 * un) / (1 + 8847.8 * un2));
         f.c3 = f32((0.17499 + 61.658 * un + 9196.4 * un2) / (1 + 74109 * un2));
@@ -68,7 +51,7 @@ static void band1(ModelState &ms, GasKept &k) {
         ms.tnp1 = 1;
 
     // Water vapour, uncapped.
-    const Three &v = k.water_fit1.get({w}, [=](Three &f) {
+    const FitCoefficients &v = k.water_fit1.get({w}, [=](FitCoefficients &f) {
         f.c1 = f32(w * (0.065445 + 0.00029901 * w) / (1 + 1.2728 * w));
         f.c2 = f32(w * (0.065687 + 0.0013218 * w) / (1 + 1.2008 * w));
     });
@@ -77,7 +60,7 @@ static void band1(ModelState &ms, GasKept &k) {
     ms.twp1 = f32((1 + v1 * amd) / (1 + v2 * amd));
 }
 
-static void band2(ModelState &ms, GasKept &k) {
+void gas_transmittances_band2(ModelState &ms, ModelKept &k) {
     const double masr = ms.masr, masr2 = ms.masr2;
     const double masw = ms.masw, masw2 = ms.masw2;
     const double w = ms.w, w2 = ms.w2;
@@ -93,7 +76,7 @@ static void band2(ModelState &ms, GasKept &k) {
     ms.tranw2 = 1;
     ms.twp2 = 1;
     if (w > 0) {
-        const Four &q = k.water_fit2.get({w, w2}, [=](Four &f) {
+        const FitCoefficients &q = k.water_fit2.get({w, w2}, [=](FitCoefficients &f) {
             f.c1 = f32(w * (19.566 - 1.6506 * w + 1.0672 * w2) / (1 + 5.4248 * w + 1.6005 * w2));
             f.c2 =
                 f32(w * (0.50158 - 0.14732 * w + 0.047584 * w2) / (1 + 1.1811 * w + 1.0699 * w2));
@@ -108,11 +91,11 @@ static void band2(ModelState &ms, GasKept &k) {
 }
 
 void gas_transmittances_band1(ModelState &ms) {
-    with_kept<GasKept>([&](GasKept &k) { band1(ms, k); });
+    with_kept<ModelKept>([&](ModelKept &k) { gas_transmittances_band1(ms, k); });
 }
 
 void gas_transmittances_band2(ModelState &ms) {
-    with_kept<GasKept>([&](GasKept &k) { band2(ms, k); });
+    with_kept<ModelKept>([&](ModelKept &k) { gas_transmittances_band2(ms, k); });
 }
 
 } // namespace clearsky::detail
