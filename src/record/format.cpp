@@ -71,6 +71,13 @@ inline std::uint64_t eight_digits(std::uint32_t v) {
            pair(low % 100);
 }
 
+// The four bytes of `v` < 10^4 as four digits, leading zeros included, in the order of memory.
+inline std::uint32_t four_digits(std::uint32_t v) {
+    const std::uint32_t high = v / 100, low = v % 100;
+    if constexpr (little_endian) return static_cast<std::uint32_t>(pair(high) | pair(low) << 16);
+    return static_cast<std::uint32_t>(pair(high) << 16 | pair(low));
+}
+
 // Writes the last `count` (1 to 8) of the eight digits `text` at `dst`, and bytes after them
 // up to eight in all (0, or digits when count is 8).
 inline void put_last_of_eight(char *dst, std::uint64_t text, int count) {
@@ -140,8 +147,17 @@ template <int D> std::size_t fixed(char *dst, float v) {
     }
     if (!long_whole) {
         // The bytes past the digits are written over below.
-        const int n = digit_count(static_cast<std::uint32_t>(whole));
-        put_last_of_eight(p, eight_digits(static_cast<std::uint32_t>(whole)), n);
+        const std::uint32_t w = static_cast<std::uint32_t>(whole);
+        const int n = digit_count(w);
+        if (w < 10000) {
+            // Most values: four digits suffice.
+            const int skip = 8 * (4 - n);
+            const std::uint32_t text =
+                little_endian ? four_digits(w) >> skip : four_digits(w) << skip;
+            std::memcpy(p, &text, 4);
+        } else {
+            put_last_of_eight(p, eight_digits(w), n);
+        }
         p += n;
     }
     if constexpr (D > 0) {
@@ -152,7 +168,16 @@ template <int D> std::size_t fixed(char *dst, float v) {
             put_last_of_eight(p, eight_digits(d % 100000000), 8);
             p += 8;
         } else {
-            put_last_of_eight(p, eight_digits(d), D);
+            if constexpr (D == 6) {
+                // Six decimals: a pair and four digits.
+                const std::uint64_t text =
+                    little_endian
+                        ? pair(d / 10000) | std::uint64_t{four_digits(d % 10000)} << 16
+                        : pair(d / 10000) << 48 | std::uint64_t{four_digits(d % 10000)} << 16;
+                std::memcpy(p, &text, 8);
+            } else {
+                put_last_of_eight(p, eight_digits(d), D);
+            }
             p += D;
         }
     }
