@@ -71,8 +71,11 @@ fuzz:
 # Benchmarks, not timed tests: the model against its library calls (Google Benchmark:
 # Debian libbenchmark-dev), a piped run of the console program, and rows per second of the
 # table program; pinned to core $(BENCH_CPU) when taskset is there (BENCH_CPU= for no pinning).
-# The library's array form runs unpinned, on one and on several threads.
+# The library's array form runs unpinned, on one and on several threads. BENCH_OLD=PATH names
+# an earlier clearsky-batch whose rows per second with a plane the table program's figures
+# are compared with.
 BENCH_CPU ?= 2
+BENCH_OLD ?=
 BENCH_PIN = $(if $(BENCH_CPU),$(if $(shell command -v taskset 2>/dev/null),taskset -c $(BENCH_CPU)))
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
@@ -80,7 +83,7 @@ bench: build
 	./$(BUILD)/bench/library_bench
 	$(BENCH_PIN) ./$(BUILD)/bench/plane_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
-	bench/batch_rows.sh $(BUILD)/clearsky-batch
+	OLD="$(BENCH_OLD)" bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python
 
 # The Python package against the library's array form (when the package is built).
@@ -88,7 +91,8 @@ bench-python: build
 	@if [ -d $(BUILD)/python/clearsky ]; then \
 	  cmake --build $(BUILD) -j $(JOBS) --target library_array_bench && \
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_bench.py \
-	    $(BUILD)/python/library_array_bench; \
+	    $(BUILD)/python/library_array_bench && \
+	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_plane.py; \
 	else echo "Python package not built: no Python benchmark"; fi
 
 # The model against measured clear skies (data/validation), through the Python package:

@@ -8,11 +8,15 @@
 # yardstick for the threads, as many separate one-thread runs of the time table as there are
 # cores run side by side, each to its own file: their rate in all is what the machine itself
 # gives to independent work. The peak resident memory of each kind of run is shown beside it.
+# The date table also runs on one thread with a tilted plane by the Perez model; with OLD set
+# to another clearsky-batch, that run alternates with the same run of OLD, and the ratio of
+# their rates is shown.
 # Usage: bench/batch_rows.sh [path of clearsky-batch]
 # Environment: ROWS (default 1000000), JOBS (threads of the second figure, default: the
-# program's own default), REPEAT (runs per figure, default 3).
+# program's own default), REPEAT (runs per figure, default 3), OLD (a binary to compare).
 set -euo pipefail
 bin=${1:-build/clearsky-batch}
+old=${OLD:-}
 rows=${ROWS:-1000000}
 cores=$(nproc)
 jobs=${JOBS:-default}
@@ -40,12 +44,16 @@ site=(--latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1)
 timer=()
 [ -x /usr/bin/time ] && timer=(/usr/bin/time -f %M -o)
 
-run() { # table jobs -> rows per second of one run; its peak memory in $work/mem-$2
-    local start end threads=()
+run() { # table jobs [binary] -> rows per second of one run; its peak memory in $work/mem-$2
+    local start end threads=() table=$1 plane=() program=${3:-$bin}
     [ "$2" = default ] || threads=(--jobs "$2")
+    if [ "$table" = plane ]; then
+        table=dates
+        plane=(--tilt 30 --surface-azimuth 180 --transposition perez)
+    fi
     start=$(date +%s.%N)
-    ${timer[@]+"${timer[@]}" "$work/mem-$2"} "$bin" "${site[@]}" "${threads[@]}" \
-        "$work/$1.csv" -o "$work/out-$1.csv"
+    ${timer[@]+"${timer[@]}" "$work/mem-$2"} "$program" "${site[@]}" "${threads[@]}" \
+        "${plane[@]}" "$work/$table.csv" -o "$work/out-$table.csv"
     end=$(date +%s.%N)
     awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
 }
@@ -70,8 +78,11 @@ for _ in $(seq "$repeat"); do
             rates[$table,$j]="${rates[$table,$j]:-} $(run "$table" "$j")"
         done
     done
+    rates[plane]="${rates[plane]:-} $(run plane 1)"
+    [ -z "$old" ] || rates[plane_old]="${rates[plane_old]:-} $(run plane 1 "$old")"
     rates[separate]="${rates[separate]:-} $(runs times "$cores")"
 done
+p1=$(median ${rates[plane]})
 
 t1=$(median ${rates[times,1]})
 d1=$(median ${rates[dates,1]})
@@ -96,3 +107,9 @@ awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" -v
     printf "  columns (%.2f), scaling >= %.2f (time %.2f, dates %.2f of it)\n", t1 / d1, 0.85 * k,
         tn / t1 / (0.85 * k), dn / d1 / (0.85 * k)
 }'
+echo "  date columns with a Perez plane, 1 thread: $p1 rows/s"
+if [ -n "$old" ]; then
+    po=$(median ${rates[plane_old]})
+    awk -v p="$p1" -v o="$po" -v b="$old" 'BEGIN {
+        printf "    %s: %d rows/s; this one %.2f times as many (target >= 1.3)\n", b, o, p / o }'
+fi

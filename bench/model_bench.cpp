@@ -1,7 +1,8 @@
 // Benchmarks of the model: one run of run_model per case, the same case's mathematical
-// library calls on their own (the least that the record's arithmetic can cost), and the
-// time conversion with the sun's position. After the runs a table gives, per case, the
-// model's time over the time of its library calls.
+// library calls on their own (the least that the record's arithmetic can cost), the same two
+// over a minute series, and the time conversion with the sun's position. After the runs a
+// table gives, per case and per record of the series, the model's time over the time of its
+// library calls.
 #include "bench_common.h"
 #include "model/model.h"
 #include "model_cases.h"
@@ -56,6 +57,26 @@ void bm_libm(benchmark::State &state, int k) {
     state.counters["calls"] = libm_call_counts[k];
 }
 
+// One pass of run_model over the minute series, each record from its state before the model
+// as a table run starts each record anew; and the library calls of that pass alone.
+void bm_series(benchmark::State &state) {
+    const std::vector<ModelState> series = minute_series();
+    ModelState ms;
+    for (auto _ : state) {
+        for (const ModelState &record : series) {
+            ms = record;
+            run_model(ms);
+            benchmark::ClobberMemory();
+        }
+    }
+    benchmark::DoNotOptimize(ms.gpar);
+}
+void bm_series_libm(benchmark::State &state) {
+    for (auto _ : state)
+        libm_series_calls();
+    state.counters["calls"] = static_cast<double>(libm_series_call_count) / minute_series_length;
+}
+
 // The console report, and afterwards the table of ratios from the medians of the
 // repetitions (or the single run when there are none). The ratios use CPU time, which
 // another program taking turns on the same core does not lengthen.
@@ -76,9 +97,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const auto m = ns_.find("model/" + name);
             const auto l = ns_.find("libm_calls/" + name);
             if (m == ns_.end() || l == ns_.end()) continue;
-            std::printf("%-22s %14.1f %16.1f %6d %7.2f%s\n", name.c_str(), m->second, l->second,
-                        libm_call_counts[k], m->second / l->second,
-                        k == 0 ? "   (target at most 1.5)" : "");
+            std::printf("%-22s %14.1f %16.1f %6d %7.2f\n", name.c_str(), m->second, l->second,
+                        libm_call_counts[k], m->second / l->second);
+        }
+        const auto m = ns_.find("model/minute_series");
+        const auto l = ns_.find("libm_calls/minute_series");
+        if (m != ns_.end() && l != ns_.end()) {
+            const double per_model = m->second / minute_series_length;
+            const double per_libm = l->second / minute_series_length;
+            std::printf("%-22s %14.1f %16.1f %6.1f %7.2f   (target at most 1.5)\n",
+                        "minute series, each", per_model, per_libm,
+                        static_cast<double>(libm_series_call_count) / minute_series_length,
+                        per_model / per_libm);
         }
         const auto sun = ns_.find("sun_position");
         if (sun != ns_.end()) std::printf("\n%-22s %14.1f\n", "sun_position", sun->second);
@@ -106,6 +136,8 @@ int main(int argc, char **argv) {
         setup(benchmark::RegisterBenchmark(("model/" + name).c_str(), bm_model, k));
         setup(benchmark::RegisterBenchmark(("libm_calls/" + name).c_str(), bm_libm, k));
     }
+    setup(benchmark::RegisterBenchmark("model/minute_series", bm_series));
+    setup(benchmark::RegisterBenchmark("libm_calls/minute_series", bm_series_libm));
     setup(benchmark::RegisterBenchmark("sun_position", bm_sun));
 
     RatioReporter reporter;

@@ -2,6 +2,7 @@
 
 #include "record/model_state.h"
 #include "record/record_steps.h"
+#include "site/site.h"
 
 using namespace clearsky::detail;
 
@@ -34,6 +35,28 @@ void set_model_case(ModelState &ms, const ModelCase &c) {
     ms.rog = 0.2f;
     ms.radius = 1;
     record_geometry(ms);
+}
+
+std::vector<ModelState> minute_series() {
+    std::vector<ModelState> series;
+    for (int i = 0; i < minute_series_length; ++i) {
+        ModelState ms;
+        set_sun_case(ms);
+        ms.hour = static_cast<float>(8 + i / 60.0);
+        universal_time_and_sun(ms);
+        ms.uo = 0.3f;
+        ms.un = 0.0002f;
+        ms.w = 1.5f;
+        ms.beta = 0.1f;
+        ms.alfa1 = 1.3f;
+        ms.alfa2 = 1.3f;
+        ms.pi01 = 0.95f;
+        ms.pi02 = 0.9f;
+        ms.rog = 0.2f;
+        record_geometry(ms);
+        series.push_back(ms);
+    }
+    return series;
 }
 
 void set_sun_case(ModelState &ms) {

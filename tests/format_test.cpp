@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace clearsky::detail;
 
@@ -72,6 +73,39 @@ TEST(FormatF, RandomBitPatternsMatchPrintf) {
             v = std::ldexp(static_cast<float>(b % 16777216u), -static_cast<int>(b % 44));
         ASSERT_EQ(with_format_f(v), with_printf(v)) << b;
     }
+}
+
+// Every fixed number of decimals and of significant digits that the table program offers
+// shows what printf's "%.Nf" and "%.Ng" show, on random bit patterns (denormals, huge values,
+// NaN and infinities among them) and on the awkward values above.
+TEST(FormatNumber, EveryFormatMatchesPrintf) {
+    std::vector<NumberFormat> formats;
+    for (int d = 0; d <= NumberFormat::max_decimals; ++d)
+        formats.push_back({d, false});
+    for (int d = 1; d <= NumberFormat::max_significant; ++d)
+        formats.push_back({d, true});
+    std::mt19937 bits(2027);
+    for (const NumberFormat &f : formats) {
+        char spec[16];
+        std::snprintf(spec, sizeof spec, "%%.%d%c", f.digits, f.significant ? 'g' : 'f');
+        SCOPED_TRACE(spec);
+        for (int i = 0; i < 40000; ++i) {
+            const std::uint32_t b = bits();
+            float v;
+            std::memcpy(&v, &b, sizeof v);
+            if (i % 2 == 1)
+                v = std::ldexp(static_cast<float>(b % 16777216u), -static_cast<int>(b % 60));
+            if (i < 4) v = i == 0 ? -0.0f : i == 1 ? 0.5f : i == 2 ? 1.5f : 2.5f;
+            char expected[128], got[64];
+            std::snprintf(expected, sizeof expected, spec, static_cast<double>(v));
+            const std::size_t n = format_number(got, v, f);
+            ASSERT_STREQ(got, expected) << b;
+            ASSERT_EQ(n, std::strlen(expected));
+        }
+    }
+    char out[64];
+    format_number(out, 0.5f, {0, false});
+    EXPECT_STREQ(out, "0"); // ties to even, and no point without decimals
 }
 
 // The first two "%f" take the two values; everything else, a lone '%' and a third "%f"

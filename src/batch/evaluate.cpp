@@ -47,8 +47,8 @@ class Output {
     std::size_t n_;
 };
 
-// Room that one value takes as the console shows it (a sign, 39 digits, the point and six
-// decimals, and the terminating null that format_f may write).
+// Room that one value takes at most (a sign, 39 digits, the point and nine decimals, and the
+// terminating null that the formatter may write).
 constexpr std::size_t kValueRoom = 64;
 
 void append_number(std::string &out, long v) {
@@ -272,7 +272,7 @@ char *put_geometry(const RowContext &rc, char *p) {
         n += kPlaneCount;
     }
     for (int k = 0; k < n; ++k) {
-        if (!std::isnan(v[k])) p += format_f(p, v[k]);
+        if (!std::isnan(v[k])) p += format_number(p, v[k], plan.digits);
         *p++ = ',';
     }
     return plan.typical_columns ? put_typical(rc, p) : p;
@@ -285,11 +285,11 @@ void write_results(RowContext &rc) {
     char *p =
         rc.out.room((kResultCount + 1) * (kValueRoom + 1) + geometry_room(rc.plan) + 2 + kEndRoom);
     if (!rc.plan.zenith_column) {
-        p += format_f(p, ms.z);
+        p += format_number(p, ms.z, rc.plan.digits);
         *p++ = ',';
     }
     for (const ResultField &r : result_fields) {
-        p += format_f(p, ms.*r.field);
+        p += format_number(p, ms.*r.field, rc.plan.digits);
         *p++ = ',';
     }
     p = put_geometry(rc, p);
@@ -324,7 +324,7 @@ void write_sun_outside(RowContext &rc) {
     char *p = rc.out.room(kValueRoom + 1 + kResultCount + geometry_room(rc.plan) +
                           cell_room(rc.status) + kEndRoom);
     if (!rc.plan.zenith_column) {
-        p += format_f(p, rc.ms.z);
+        p += format_number(p, rc.ms.z, rc.plan.digits);
         *p++ = ',';
     }
     std::memset(p, ',', kResultCount);

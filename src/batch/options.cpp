@@ -49,6 +49,25 @@ bool site_metres(const std::string &text, double &metres) {
     return true;
 }
 
+// The number format of --digits: "N" for N decimals in fixed point (as printf's "%.Nf"), "Ns"
+// for N significant digits (as "%.Ng").
+bool digits_value(const std::string &text, NumberFormat &format) {
+    const bool significant = !text.empty() && text.back() == 's';
+    const std::string number = significant ? text.substr(0, text.size() - 1) : text;
+    const int low = significant ? 1 : 0;
+    const int high = significant ? NumberFormat::max_significant : NumberFormat::max_decimals;
+    if (number.size() != 1 || number[0] < '0' + low || number[0] > '0' + high) {
+        std::fprintf(stderr,
+                     "clearsky-batch: --digits: \"%s\" is not N, 0 to %d decimals, or Ns, 1 to %d "
+                     "significant digits\n",
+                     text.c_str(), NumberFormat::max_decimals, NumberFormat::max_significant);
+        return false;
+    }
+    format.digits = number[0] - '0';
+    format.significant = significant;
+    return true;
+}
+
 } // namespace
 
 int parse_options(int argc, char **argv, Options &options) {
@@ -56,7 +75,7 @@ int parse_options(int argc, char **argv, Options &options) {
                  "then one record per row) and writes the input columns followed by the "
                  "results.",
                  "clearsky-batch"};
-    std::string latitude, longitude, elevation, altitude, zone, no2;
+    std::string latitude, longitude, elevation, altitude, zone, no2, digits;
     std::vector<std::string> sets;
     bool utc = false;
 
@@ -105,6 +124,9 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_flag("--replaced", options.settings.replaced_column,
                  "Add a column naming, in each row, the inputs that the model's rules replaced "
                  "by a default or a limit");
+    app.add_option("--digits", digits,
+                   "N: values with N decimals, 0 to 9 (default 6, as the console prints them); "
+                   "Ns: with N significant digits, 1 to 9, as printf's %g");
     app.add_option("-j,--jobs", options.jobs,
                    "Worker threads (default: one per core but two, for the reading and the "
                    "writing thread)")
@@ -139,6 +161,7 @@ int parse_options(int argc, char **argv, Options &options) {
         std::fprintf(stderr, "clearsky-batch: --no2: \"%s\" is not a number\n", no2.c_str());
         return 2;
     }
+    if (!digits.empty() && !digits_value(digits, s.digits)) return 2;
     for (const std::string &set : sets) {
         const std::size_t eq = set.find('=');
         float v = 0;

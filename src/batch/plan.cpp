@@ -328,6 +328,7 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
     // date, the ozone and turbidity, the aerosol values, the water (or temperature and
     // humidity), the pressure and the albedo.
     plan.replaced_column = settings.replaced_column;
+    plan.digits = settings.digits;
     SiteValues site;
     site.latit = settings.latit;
     site.longit = settings.longit;

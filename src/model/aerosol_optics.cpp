@@ -3,6 +3,7 @@
 // transmittances, the aerosol factors of the diffuse components, and the optical depth at
 // 550 nm.
 #include "model/model.h"
+#include "model/model_kept.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -11,16 +12,23 @@ namespace clearsky::detail {
 
 // Band 2 takes the record's turbidity coefficient; band 1 the one whose Angstrom law
 // beta1 * lambda^-alfa1 meets the band-2 law at the band limit 0.7 um.
-void band_turbidity(ModelState &ms) {
+void band_turbidity(ModelState &ms, ModelKept &k) {
     const double beta = ms.beta, alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.beta2 = f32(beta);
     ms.beta1 = f32(beta);
     ms.difal = f32(alfa1 - alfa2);
     const double difal = ms.difal;
-    if (std::fabs(difal) > 0.001) ms.beta1 = f32(beta * std::pow(0.7, difal));
+    if (std::fabs(difal) > 0.001)
+        ms.beta1 =
+            f32(beta *
+                k.band_limit_power.get({difal}, [=](Power &p) { p.v = std::pow(0.7, difal); }).v);
 }
 
-void wavelength_fit_coefficients(ModelState &ms) {
+void band_turbidity(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &k) { band_turbidity(ms, k); });
+}
+
+void wavelength_fit_coefficients(ModelState &ms, ModelKept &k) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
     ms.alfa12 = f32(alfa1 * alfa1);
     ms.alfa22 = f32(alfa2 * alfa2);
@@ -33,11 +41,17 @@ void wavelength_fit_coefficients(ModelState &ms) {
         ms.al2[1] = 0.196771f;
         ms.al3[1] = 0.294559f;
     } else {
-        ms.al0[1] = f32(0.57664 - 0.024743 * a1);
-        ms.al1[1] = f32((0.093942 - 0.2269 * a1 + 0.12848 * a12) / (1 + 0.6418 * a1));
-        ms.al2[1] = f32((-0.093819 + 0.36668 * a1 - 0.12775 * a12) / (1 - 0.11651 * a1));
-        ms.al3[1] = f32(a1 * (0.15232 - 0.087214 * a1 + 0.012664 * a12) /
+        const WavelengthFit &f = k.wavelength_fit1.get({a1, a12}, [=](WavelengthFit &c) {
+            c.al0 = f32(0.57664 - 0.024743 * a1);
+            c.al1 = f32((0.093942 - 0.2269 * a1 + 0.12848 * a12) / (1 + 0.6418 * a1));
+            c.al2 = f32((-0.093819 + 0.36668 * a1 - 0.12775 * a12) / (1 - 0.11651 * a1));
+            c.al3 = f32(a1 * (0.15232 - 0.087214 * a1 + 0.012664 * a12) /
                         (1 - 0.90454 * a1 + 0.26167 * a12));
+        });
+        ms.al0[1] = f.al0;
+        ms.al1[1] = f.al1;
+        ms.al2[1] = f.al2;
+        ms.al3[1] = f.al3;
     }
 
     const double a2 = alfa2, a22 = ms.alfa22;
@@ -47,11 +61,21 @@ void wavelength_fit_coefficients(ModelState &ms) {
         ms.al2[2] = 0.0643067f;
         ms.al3[2] = -0.109243f;
     } else {
-        ms.al0[2] = f32((1.183 - 0.022989 * a2 + 0.020829 * a22) / (1 + 0.11133 * a2));
-        ms.al1[2] = f32((-0.50003 - 0.18329 * a2 + 0.23835 * a22) / (1 + 1.6756 * a2));
-        ms.al2[2] = f32((-0.50001 + 1.1414 * a2 + 0.0083589 * a22) / (1 + 11.168 * a2));
-        ms.al3[2] = f32((-0.70003 - 0.73587 * a2 + 0.51509 * a22) / (1 + 4.7665 * a2));
+        const WavelengthFit &f = k.wavelength_fit2.get({a2, a22}, [=](WavelengthFit &c) {
+            c.al0 = f32((1.183 - 0.022989 * a2 + 0.020829 * a22) / (1 + 0.11133 * a2));
+            c.al1 = f32((-0.50003 - 0.18329 * a2 + 0.23835 * a22) / (1 + 1.6756 * a2));
+            c.al2 = f32((-0.50001 + 1.1414 * a2 + 0.0083589 * a22) / (1 + 11.168 * a2));
+            c.al3 = f32((-0.70003 - 0.73587 * a2 + 0.51509 * a22) / (1 + 4.7665 * a2));
+        });
+        ms.al0[2] = f.al0;
+        ms.al1[2] = f.al1;
+        ms.al2[2] = f.al2;
+        ms.al3[2] = f.al3;
     }
+}
+
+void wavelength_fit_coefficients(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &k) { wavelength_fit_coefficients(ms, k); });
 }
 
 // Aerosol mass turbidities along the beam and each band's effective wavelength [um], a fit
@@ -136,9 +160,15 @@ void aerosol_transmittances(ModelState &ms) {
 }
 
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.
-void optical_depth_550(ModelState &ms) {
+void optical_depth_550(ModelState &ms, ModelKept &k) {
     const double beta = ms.beta, alfa2 = ms.alfa2;
-    ms.tau550 = f32(beta / std::pow(0.55, alfa2));
+    ms.tau550 =
+        f32(beta /
+            k.wavelength_550_power.get({alfa2}, [=](Power &p) { p.v = std::pow(0.55, alfa2); }).v);
+}
+
+void optical_depth_550(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &k) { optical_depth_550(ms, k); });
 }
 
 } // namespace clearsky::detail

@@ -3,6 +3,7 @@
 // in W/m2.
 #include "derived/derived.h"
 #include "model/model.h"
+#include "model/model_kept.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -20,6 +21,7 @@ struct BandFields {
 };
 
 using M = ModelState;
+
 constexpr BandFields kBand1 = {
     &M::F1,     &M::trano1, &M::trang1, &M::tnp1,   &M::twp1,   &M::trann1, &M::tranw1,
     &M::tranr1, &M::trana1, &M::ta125,  &M::tad125, &M::br1,    &M::esc1,   &M::ehor1,
@@ -85,19 +87,30 @@ double sky_albedo2(double alfa2, double beta2) {
 // Air-mass correction of the band-1 sky albedo from the record's beta (not beta1) and the air
 // mass limited to 6; every value rounded to float as stored, since each step reads the stored
 // value of the ones before.
-SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
+SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kept) {
     SkyAlbedoCorrection c;
-    c.bet22 = f32(beta * beta);
+    const CorrectionTerms &t = kept.correction_terms.get({beta}, [=](CorrectionTerms &k) {
+        k.bet22 = f32(beta * beta);
+        const double bet22 = k.bet22;
+        k.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
+        k.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+    });
+    c.bet22 = t.bet22;
     if (am > 6)
         c.am6 = 6;
     else
         c.am6 = f32(am);
-    const double bet22 = c.bet22, am6 = c.am6;
-    c.r1a0 = f32((0.02255 + 0.27375 * beta - 0.41817 * bet22) / (1 + 4.5555 * beta));
-    c.r1a1 = f32((0.044773 + 0.15345 * beta - 0.30157 * bet22) / (1 + 3.4223 * beta));
+    const double am6 = c.am6;
+    c.r1a0 = t.r1a0;
+    c.r1a1 = t.r1a1;
     const double r1a0 = c.r1a0, r1a1 = c.r1a1;
     c.r1corr = f32((1 + r1a0 * (am6 - 1)) / (1 + r1a1 * am6));
     return c;
+}
+
+SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
+    return with_kept<ModelKept>(
+        [&](ModelKept &kept) { return sky_albedo_correction(beta, am, kept); });
 }
 
 // Light of one band reflected by the ground and scattered back by the sky, summed as the
@@ -115,23 +128,17 @@ GroundSkyReflection ground_sky_reflection(double rsky, double rog, double edir, 
     return g;
 }
 
-void run_model(ModelState &ms) {
-    run_bands(ms);
-    broadband_aod(ms);
-    horizontal_illuminance(ms);
-    horizontal_par(ms);
-}
-
-void run_bands(ModelState &ms) {
+// The model up to the broadband totals, with the thread's store of kept values.
+static void run_bands(ModelState &ms, ModelKept &kept) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
     ms.amd2 = f32(amd * amd);
-    band_turbidity(ms);
+    band_turbidity(ms, kept);
     air_masses(ms);
-    gas_transmittances_band1(ms);
-    gas_transmittances_band2(ms);
-    wavelength_fit_coefficients(ms);
+    gas_transmittances_band1(ms, kept);
+    gas_transmittances_band2(ms, kept);
+    wavelength_fit_coefficients(ms, kept);
     aerosol_wavelengths(ms);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
@@ -141,13 +148,17 @@ void run_bands(ModelState &ms) {
     ms.br2 = 0.588f;
 
     aerosol_transmittances(ms);
-    optical_depth_550(ms);
+    optical_depth_550(ms, kept);
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
-    ms.rsky1 = f32(sky_albedo1(alfa1, beta1));
-    ms.rsky2 = f32(sky_albedo2(alfa2, beta2));
-    const SkyAlbedoCorrection c = sky_albedo_correction(beta, am);
+    const SkyAlbedos &s = kept.sky_albedos.get({alfa1, beta1, alfa2, beta2}, [=](SkyAlbedos &a) {
+        a.rsky1 = f32(sky_albedo1(alfa1, beta1));
+        a.rsky2 = f32(sky_albedo2(alfa2, beta2));
+    });
+    ms.rsky1 = s.rsky1;
+    ms.rsky2 = s.rsky2;
+    const SkyAlbedoCorrection c = sky_albedo_correction(beta, am, kept);
     ms.bet22 = c.bet22;
     ms.am6 = c.am6;
     ms.r1a0 = c.r1a0;
@@ -178,6 +189,17 @@ void run_bands(ModelState &ms) {
     ms.DNI = ms.ebn;
     ms.Dif = f32(edif1 + edif2);
     ms.Glo = f32(etot1 + etot2);
+}
+
+void run_bands(ModelState &ms) {
+    with_kept<ModelKept>([&](ModelKept &kept) { run_bands(ms, kept); });
+}
+
+void run_model(ModelState &ms) {
+    run_bands(ms);
+    broadband_aod(ms);
+    horizontal_illuminance(ms);
+    horizontal_par(ms);
 }
 
 } // namespace clearsky::detail

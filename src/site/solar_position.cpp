@@ -1,10 +1,12 @@
 // Universal time of the record and the sun's position for the site: apparent solar zenith
 // angle z [deg] and sun-earth distance factor radius [-].
+#include "record/kept.h"
 #include "record/model_state.h"
 #include "site/site.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace clearsky::detail {
@@ -28,6 +30,89 @@ std::int64_t whole(float v) {
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<std::int64_t>(v);
 }
+
+// The terms of the sun's position that depend on the days n from 1 January 2000, 12 h UT,
+// alone. n is a float that moves in quarter-day steps, so a series of records asks for the
+// same n many times over: the terms of the last n asked for are kept per thread and formed
+// anew whenever n differs from it in any bit. The key is the exact value, so the terms of a
+// record never depend on the records evaluated before it (see record/kept.h).
+struct DayTerms {
+    std::uint32_t key = 0;
+    bool valid = false;
+    double alpha = 0; // right ascension, 0 to 2 pi [rad]
+    double sindelta = 0, cosdelta = 0;
+    // The azimuth's rates: of the ecliptic longitude [rad/d], and of the declination and the
+    // right ascension per unit of ecliptic longitude.
+    double lambda_rate = 0, delta_rate = 0, alpha_rate = 0;
+    float radius = 0; // sun-earth distance factor [-]
+};
+
+const DayTerms &day_terms(DayTerms &t, double n) {
+    const float nf = static_cast<float>(n);
+    std::uint32_t key;
+    std::memcpy(&key, &nf, sizeof key);
+    if (t.valid && t.key == key) return t;
+
+    // Ecliptic coordinates [rad]: longitude of the ascending node of the moon's orbit, mean
+    // longitude and mean anomaly of the sun, ecliptic longitude and obliquity.
+    const double omega = f32(2.1429 - 0.0010394594 * n);
+    const double l = f32(4.895063 + 0.017202791698 * n);
+    const double g = f32(6.24006 + 0.0172019699 * n);
+    const double lambda = f32(l + 0.03341607 * std::sin(g) + 0.00034894 * std::sin(2 * g) -
+                              0.0001134 - 0.0000203 * std::sin(omega));
+    const double eps = f32(0.4090928 - 6.214e-9 * n + 0.0000396 * std::cos(omega));
+
+    // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
+    const double sinlambda = f32(std::sin(lambda));
+    const double coseps = std::cos(eps), sineps = std::sin(eps);
+    const double y = f32(coseps * sinlambda);
+    const double x = f32(std::cos(lambda));
+    double alpha = f32(std::atan2(y, x));
+    if (alpha < 0) alpha = f32(alpha + twopi);
+    const double delta = f32(std::asin(sineps * sinlambda));
+
+    t.alpha = alpha;
+    t.sindelta = std::sin(delta);
+    t.cosdelta = std::cos(delta);
+    // Sun-earth distance factor from the mean anomaly.
+    const double cosg = std::cos(g);
+    t.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+    t.lambda_rate = 0.017202791698 + 0.03341607 * 0.0172019699 * cosg;
+    t.delta_rate = sineps * x / t.cosdelta;
+    t.alpha_rate = coseps / (t.cosdelta * t.cosdelta);
+    t.key = key;
+    t.valid = true;
+    return t;
+}
+
+// The latitude's sine and cosine, kept per thread for the last latitude [deg] asked for, by
+// its exact value, as the day's terms are.
+struct LatitudeTerms {
+    std::uint64_t key = 0;
+    bool valid = false;
+    double cosphi = 0, sinphi = 0;
+};
+
+const LatitudeTerms &latitude_terms(LatitudeTerms &t, double latit) {
+    std::uint64_t key;
+    std::memcpy(&key, &latit, sizeof key);
+    if (t.valid && t.key == key) return t;
+    const double phi = f32(latit * rad);
+    t.cosphi = f32(std::cos(phi));
+    t.sinphi = f32(std::sin(phi));
+    t.key = key;
+    t.valid = true;
+    return t;
+}
+
+// The terms kept by each thread.
+struct SunKept {
+    DayTerms day;
+    LatitudeTerms latitude;
+};
+
+SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
+                              double longit, double p, double tabs, bool with_azimuth);
 
 } // namespace
 
@@ -67,6 +152,15 @@ void universal_time_and_sun(ModelState &ms) {
 // the library functions run in double on those float values.
 SunPosition sun_position(std::int64_t day, double hourut, double latit, double longit, double p,
                          double tabs, bool with_azimuth) {
+    return with_kept<SunKept>([&](SunKept &kept) {
+        return sun_position_kept(kept, day, hourut, latit, longit, p, tabs, with_azimuth);
+    });
+}
+
+namespace {
+
+SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
+                              double longit, double p, double tabs, bool with_azimuth) {
     SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
@@ -75,23 +169,8 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double jd = f32(j0 - 0.5 + hourut / 24);
     const double n = f32(jd - 2451545);
 
-    // Ecliptic coordinates [rad]: longitude of the ascending node of the moon's orbit, mean
-    // longitude and mean anomaly of the sun, ecliptic longitude and obliquity.
-    const double omega = f32(2.1429 - 0.0010394594 * n);
-    const double l = f32(4.895063 + 0.017202791698 * n);
-    const double g = f32(6.24006 + 0.0172019699 * n);
-    const double lambda = f32(l + 0.03341607 * std::sin(g) + 0.00034894 * std::sin(2 * g) -
-                              0.0001134 - 0.0000203 * std::sin(omega));
-    const double eps = f32(0.4090928 - 6.214e-9 * n + 0.0000396 * std::cos(omega));
-
-    // Celestial coordinates [rad]: right ascension in 0 to 2 pi, declination.
-    const double sinlambda = f32(std::sin(lambda));
-    const double coseps = std::cos(eps), sineps = std::sin(eps);
-    const double y = f32(coseps * sinlambda);
-    const double x = f32(std::cos(lambda));
-    double alpha = f32(std::atan2(y, x));
-    if (alpha < 0) alpha = f32(alpha + twopi);
-    const double delta = f32(std::asin(sineps * sinlambda));
+    const DayTerms &t = day_terms(kept.day, n);
+    const double alpha = t.alpha, sindelta = t.sindelta, cosdelta = t.cosdelta;
 
     // Sidereal time [h], local sidereal time and hour angle [rad], none reduced to one turn.
     const double gmst = f32(6.6974243242 + 0.0657098283 * n + hourut);
@@ -100,11 +179,9 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
     // Geometric zenith angle [rad]. Near the zenith the rounded sines and cosines can put the
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
-    const double phi = f32(latit * rad);
-    const double cosphi = f32(std::cos(phi));
-    const double sinphi = f32(std::sin(phi));
+    const LatitudeTerms &lt = latitude_terms(kept.latitude, latit);
+    const double cosphi = lt.cosphi, sinphi = lt.sinphi;
     const double cosomega = f32(std::cos(hour_angle));
-    const double sindelta = std::sin(delta), cosdelta = std::cos(delta);
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
@@ -115,9 +192,7 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     const double theta_p = f32((theta + earth_radius / au * std::sin(theta)) / rad);
     sun.zenith = static_cast<float>(theta_p);
 
-    // Sun-earth distance factor from the mean anomaly.
-    const double cosg = std::cos(g);
-    sun.radius = f32(1.00014 - 0.01671 * cosg - 0.00014 * std::cos(2 * g));
+    sun.radius = t.radius;
 
     // Azimuth [deg], clockwise from north in 0 to 360: the angle from south towards west of
     // the hour angle w, declination d and latitude above, turned by half a turn. The model
@@ -132,10 +207,9 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     // ground.
     if (with_azimuth) {
         const double dn = (j0 - 0.5 + hourut / 24 - 2451545) - n;
-        const double dlambda = (0.017202791698 + 0.03341607 * 0.0172019699 * cosg) * dn;
-        const double ddelta = sineps * x / cosdelta * dlambda;
-        const double domega =
-            15 * 0.0657098283 * rad * dn - coseps / (cosdelta * cosdelta) * dlambda;
+        const double dlambda = t.lambda_rate * dn;
+        const double ddelta = t.delta_rate * dlambda;
+        const double domega = 15 * 0.0657098283 * rad * dn - t.alpha_rate * dlambda;
         const double sinomega = std::sin(hour_angle);
         const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
         const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
@@ -162,6 +236,8 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
     sun.z = f32(90 - (e + refr));
     return sun;
 }
+
+} // namespace
 
 // The record's sun: the apparent zenith angle and distance factor that the model uses, and
 // beside them the true zenith angle and the azimuth.

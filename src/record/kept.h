@@ -1,0 +1,77 @@
+// Values formed from a few inputs alone, kept per thread from one record to the next. In a
+// series of records many inputs repeat (the day count of the sun's position, the NO2 amount
+// of the run, an ozone amount or an Angstrom exponent of the day), and so do the values formed
+// from them alone, with their divisions and library calls. Each kept value is formed anew
+// whenever an input differs from the last one in any bit, so that a record's values never
+// depend on the records before it.
+//
+// The per-thread store is a POSIX thread-specific value rather than thread-local storage, so
+// that the library holds no TLS segment: a module that loads it beside others does not take
+// the loader's static TLS reserve.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <pthread.h>
+
+namespace clearsky::detail {
+
+template <class Value, std::size_t N> class Kept {
+  public:
+    // The value for `inputs`: the kept one when every input has the bits of the last call,
+    // otherwise the one that `form(value)` forms now.
+    template <class Form> const Value &get(const std::array<double, N> &inputs, Form form) {
+        std::array<std::uint64_t, N> key;
+        std::memcpy(key.data(), inputs.data(), sizeof key);
+        if (!valid_ || key != key_) {
+            form(value_);
+            key_ = key;
+            valid_ = true;
+        }
+        return value_;
+    }
+
+  private:
+    std::array<std::uint64_t, N> key_{};
+    bool valid_ = false;
+    Value value_{};
+};
+
+// This thread's `T`, made on the first call of the thread and freed when it ends; nullptr when
+// the system gives no thread-specific key or memory for it.
+template <class T> T *per_thread() {
+    struct Key {
+        pthread_key_t key{};
+        bool made = false;
+        Key() {
+            made = pthread_key_create(&key, [](void *p) { delete static_cast<T *>(p); }) == 0;
+        }
+        ~Key() {
+            if (made) pthread_key_delete(key);
+        }
+    };
+    static Key k;
+    if (!k.made) return nullptr;
+    T *t = static_cast<T *>(pthread_getspecific(k.key));
+    if (t == nullptr) {
+        t = new (std::nothrow) T();
+        if (t != nullptr && pthread_setspecific(k.key, t) != 0) {
+            delete t;
+            t = nullptr;
+        }
+    }
+    return t;
+}
+
+// `use(store)` with this thread's store of kept values, or with a new one that lasts for the
+// call when there is none.
+template <class T, class Use> decltype(auto) with_kept(Use use) {
+    if (T *t = per_thread<T>()) return use(*t);
+    T local;
+    return use(local);
+}
+
+} // namespace clearsky::detail

@@ -1,0 +1,105 @@
+// A record's values do not depend on the records evaluated before it: a minute series at
+// several latitudes, with an atmosphere that holds for runs of records, evaluated in time
+// order (where consecutive records share the day count of the Julian date, the latitude and
+// the absorber amounts, exponents and turbidity) and shuffled (where they seldom do), gives
+// the same bits on one thread and on many.
+#include "clearsky/clearsky.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every float of a result as bits, with the status, so that two results compare exactly.
+std::vector<std::uint32_t> bits_of(const clearsky::Result &r) {
+    std::vector<std::uint32_t> out{static_cast<std::uint32_t>(r.status)};
+    auto put = [&out](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        out.push_back(b);
+    };
+    put(r.z);
+    const struct {
+        const clearsky::ResultQuantity *table;
+        std::size_t count;
+    } tables[] = {{clearsky::result_quantities(), clearsky::result_count},
+                  {clearsky::geometry_quantities(), clearsky::geometry_count},
+                  {clearsky::plane_quantities(), clearsky::plane_count}};
+    for (const auto &t : tables)
+        for (std::size_t i = 0; i < t.count; ++i)
+            put(r.*(t.table[i].member));
+    return out;
+}
+
+TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site.latitude = 37.1f;
+    run.site.longitude = -2.3f;
+    run.site.zone = 1;
+    run.plane = clearsky::Plane{30, 170};
+    run.transposition = clearsky::Transposition::perez;
+    run.no2 = 0.003f;
+
+    // Three days of minute records crossing each quarter-day step of the Julian date, each
+    // minute at the run's site and at two sites of their own (other latitudes), in time order.
+    const float latitudes[] = {-33.9f, 64.1f};
+    std::vector<clearsky::Record> sorted;
+    for (int minute = 0; minute < 3 * 1440; minute += 3) {
+        for (int site = 0; site < 3; ++site) {
+            clearsky::Record r;
+            r.year = 2011;
+            r.month = 6;
+            r.day = static_cast<float>(20 + minute / 1440);
+            r.hour = static_cast<float>(minute % 1440) / 60.0f;
+            // Each quantity holds for its own run of minutes.
+            r.beta = 0.02f + 0.05f * static_cast<float>(minute / 30 % 5);
+            r.w = 0.5f + 0.4f * static_cast<float>(minute / 21 % 4);
+            r.uo = 0.25f + 0.03f * static_cast<float>(minute / 45 % 3);
+            r.alfa1 = 0.9f + 0.3f * static_cast<float>(minute / 60 % 3);
+            r.alfa2 = 1.3f + 0.25f * static_cast<float>(minute / 36 % 3);
+            if (site > 0) {
+                clearsky::Site s = run.site;
+                s.latitude = latitudes[site - 1];
+                r.site = s;
+            }
+            sorted.push_back(r);
+        }
+    }
+    std::vector<std::size_t> order(sorted.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::vector<clearsky::Record> shuffled;
+    for (std::size_t i : order)
+        shuffled.push_back(sorted[i]);
+
+    const std::vector<clearsky::Result> reference = clearsky::evaluate(run, sorted, 1);
+    std::size_t ok = 0;
+    for (const clearsky::Result &r : reference)
+        ok += r.status == clearsky::Status::ok;
+    ASSERT_GT(ok, sorted.size() / 3); // daylight at every site
+
+    for (unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        const std::vector<clearsky::Result> again = clearsky::evaluate(run, sorted, threads);
+        const std::vector<clearsky::Result> mixed = clearsky::evaluate(run, shuffled, threads);
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            differ += bits_of(again[i]) != bits_of(reference[i]);
+            differ += bits_of(mixed[i]) != bits_of(reference[order[i]]);
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+
+    // One record alone after the others, on this thread, as in the array form.
+    for (std::size_t i : {std::size_t{0}, sorted.size() / 2, sorted.size() - 1})
+        EXPECT_EQ(bits_of(clearsky::evaluate(run, sorted[i])), bits_of(reference[i]));
+}
+
+} // namespace
