@@ -11,7 +11,9 @@
 #include <vector>
 // The library's reader of seconds sets a fraction only on the paths that use it, which g++
 // cannot follow through the inlining.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <date/date.h>
 
 using namespace clearsky::detail;
