@@ -18,8 +18,11 @@ struct TypicalAtmosphere {
 // The typical atmosphere at `latitude` [deg, north positive], `longitude` [deg, east positive;
 // any value, taken modulo 360 into -180 to 180], `altitude_km` [km above sea level, as the
 // model holds the site's elevation] on the calendar date `year`-`month`-`day` (the day of the
-// month used as given, so that day 0 is the last day of the month before). Every value is
-// computed in double and rounded to float once.
+// month used as given, so that day 0 is the last day of the month before; a month outside 1 to
+// 12 counts on into the years after or before). Every value is computed in double and rounded
+// to float once. Any input gives a defined value: a NaN makes NaN the values that depend on it,
+// the pressure is 0 above the standard atmosphere's formula (44.3 km), and a value beyond the
+// float range (far below the sea) is an infinity.
 TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
                                      int year, int month, int day);
 
