@@ -169,6 +169,19 @@ TEST(TypicalAtmosphere, DatesOutsideTheirRangesAreTheDatesTheyName) {
               typical_atmosphere(45, 7, 0, 2020, 3, 1).uo);
 }
 
+TEST(TypicalAtmosphere, ARepeatedCallGivesTheValuesOfItsOwnArguments) {
+    // each thread keeps its last call's values: calls in turn, a NaN argument among them
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const TypicalAtmosphere first = typical_atmosphere(52, 13, 0.1, 2021, 6, 1);
+    const TypicalAtmosphere other = typical_atmosphere(52, 13, 0.1, 2021, 6, 2);
+    EXPECT_NE(first.uo, other.uo);
+    expect_same(typical_atmosphere(52, 13, 0.1, 2021, 6, 1), first, "again");
+    const TypicalAtmosphere spoilt = typical_atmosphere(nan, 13, 0.1, 2021, 6, 1);
+    EXPECT_TRUE(std::isnan(spoilt.w));
+    expect_same(typical_atmosphere(nan, 13, 0.1, 2021, 6, 1), spoilt, "NaN again");
+    expect_same(typical_atmosphere(52, 13, 0.1, 2021, 6, 1), first, "after the NaN");
+}
+
 TEST(TypicalAtmosphere, LongitudeIsTakenModuloAFullTurn) {
     expect_same(typical_atmosphere(40, 540, 0, 2021, 5, 1),
                 typical_atmosphere(40, 180, 0, 2021, 5, 1), "540");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace clearsky::detail {
@@ -91,10 +92,9 @@ float to_float(double v) {
     return f32(v);
 }
 
-} // namespace
-
-TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
-                                     int year, int month, int day) {
+// The typical atmosphere, computed afresh.
+TypicalAtmosphere compute(double latitude, double longitude, double altitude_km, int year,
+                          int month, int day) {
     const double e = static_cast<double>(day_of_year(year, month, day));
     // The longitude into -180 to 180 (180 stays 180; any infinite value becomes NaN).
     double lon = std::fmod(longitude, 360.0);
@@ -112,6 +112,39 @@ TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double a
     a.p = to_float(1013.25 * std::pow(base < 0.0 ? 0.0 : base, 5.25588));
     a.rog = 0.2f;
     return a;
+}
+
+// The arguments of one call, the doubles compared bit for bit (so that a NaN matches itself
+// and -0 does not match 0, whose longitude is another meridian's sign).
+struct Key {
+    double latitude, longitude, altitude_km;
+    int year, month, day;
+    bool operator==(const Key &o) const {
+        return std::memcmp(&latitude, &o.latitude, sizeof latitude) == 0 &&
+               std::memcmp(&longitude, &o.longitude, sizeof longitude) == 0 &&
+               std::memcmp(&altitude_km, &o.altitude_km, sizeof altitude_km) == 0 &&
+               year == o.year && month == o.month && day == o.day;
+    }
+};
+
+} // namespace
+
+// The values depend on the site and the date alone, which the records of a time series share
+// for a whole day: each thread keeps its last call's values, and a call with the same
+// arguments gives them again without calling the library's functions again (the same bits either
+// way).
+TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
+                                     int year, int month, int day) {
+    const Key key{latitude, longitude, altitude_km, year, month, day};
+    thread_local bool filled = false;
+    thread_local Key last_key;
+    thread_local TypicalAtmosphere last;
+    if (!filled || !(key == last_key)) {
+        last = compute(latitude, longitude, altitude_km, year, month, day);
+        last_key = key;
+        filled = true;
+    }
+    return last;
 }
 
 } // namespace clearsky::detail
