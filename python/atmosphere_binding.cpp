@@ -25,16 +25,13 @@ using Floats = py::array_t<float>;
 py::tuple typical(const Doubles &latitude, const Doubles &longitude, const Doubles &elevation_km,
                   const Ints &year, const Ints &month, const Ints &day) {
     const py::ssize_t n = latitude.size();
-    for (const py::array *a : {static_cast<const py::array *>(&longitude),
-                               static_cast<const py::array *>(&elevation_km),
-                               static_cast<const py::array *>(&year),
-                               static_cast<const py::array *>(&month),
-                               static_cast<const py::array *>(&day)})
-        if (a->size() != n) throw std::invalid_argument("the arrays differ in length");
+    for (const py::ssize_t size :
+         {longitude.size(), elevation_km.size(), year.size(), month.size(), day.size()})
+        if (size != n) throw std::invalid_argument("the arrays differ in length");
     Floats uo(n), w(n), aod(n), alpha(n), p(n), rog(n);
     const double *lat = latitude.data(), *lon = longitude.data(), *km = elevation_km.data();
     const std::int32_t *y = year.data(), *m = month.data(), *d = day.data();
-    float *out[] = {uo.mutable_data(), w.mutable_data(),   aod.mutable_data(),
+    float *out[] = {uo.mutable_data(),    w.mutable_data(), aod.mutable_data(),
                     alpha.mutable_data(), p.mutable_data(), rog.mutable_data()};
     {
         py::gil_scoped_release release;
