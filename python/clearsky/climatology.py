@@ -14,7 +14,7 @@ from ._atmosphere import COLUMNS, _site, typical_atmosphere
 
 # Each variable of the layout: the units it accepts (lower case, spaces folded) with the
 # factor to its own unit, and the columns of the typical atmosphere it replaces.
-_DIMENSIONLESS = {"": 1.0, "1": 1.0, "-": 1.0, "dimensionless": 1.0, "none": 1.0}
+_DIMENSIONLESS = {"": 1.0, "1": 1.0, "-": 1.0, "~": 1.0, "dimensionless": 1.0, "none": 1.0}
 VARIABLES = {
     "aod550": (_DIMENSIONLESS, ("aod550",)),
     "angstrom_exponent": (_DIMENSIONLESS, ("alpha1", "alpha2")),
