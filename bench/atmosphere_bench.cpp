@@ -61,17 +61,21 @@ const std::vector<Date> &hourly_dates() {
 
 // The typical atmosphere of every record of an hourly series at one site (the site's
 // latitude, longitude and km, the record's date), as a client filling the inputs a record
-// lacks computes it. With `new_site` each record has a latitude of its own (a grid of
-// sites), so that no call repeats the one before.
-void bm_typical(benchmark::State &state, bool new_site) {
+// lacks computes it: with `cached`, through a cache of the last call, as a caller that
+// evaluates records in order keeps one per thread; else each call computed afresh.
+void bm_typical(benchmark::State &state, bool cached) {
     const std::vector<Date> &in = hourly_dates();
     std::vector<clearsky::detail::TypicalAtmosphere> out(in.size());
     const clearsky::Run r = run();
     for (auto _ : state) {
+        clearsky::detail::TypicalAtmosphereCache cache;
         for (std::size_t k = 0; k < in.size(); ++k)
-            out[k] = clearsky::detail::typical_atmosphere(
-                r.site.latitude + (new_site ? 1e-6 * static_cast<double>(k) : 0.0),
-                r.site.longitude, r.site.elevation, in[k].year, in[k].month, in[k].day);
+            out[k] = cached
+                         ? cache(r.site.latitude, r.site.longitude, r.site.elevation, in[k].year,
+                                 in[k].month, in[k].day)
+                         : clearsky::detail::typical_atmosphere(r.site.latitude, r.site.longitude,
+                                                                r.site.elevation, in[k].year,
+                                                                in[k].month, in[k].day);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -89,18 +93,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (cpu_.count("typical/time_series") == 0 || cpu_.count("typical/new_site") == 0 ||
+        if (cpu_.count("typical/cached") == 0 || cpu_.count("typical/each_call") == 0 ||
             cpu_.count("evaluate") == 0)
             return;
-        const double series = cpu_["typical/time_series"] / kRecords;
-        const double grid = cpu_["typical/new_site"] / kRecords;
+        const double series = cpu_["typical/cached"] / kRecords;
+        const double grid = cpu_["typical/each_call"] / kRecords;
         const double record = cpu_["evaluate"] / kRecords;
         std::printf("\nCPU time per record                          [ns]\n");
         std::printf("evaluate, array form, one thread          %8.1f\n", record);
-        std::printf("typical atmosphere, hourly series          %8.1f   %.1f %% of a record "
+        std::printf("typical atmosphere, cached, hourly series  %8.1f   %.1f %% of a record "
                     "(target at most 5 %%)\n",
                     series, 100.0 * series / record);
-        std::printf("typical atmosphere, a new site each call  %8.1f   %.1f %% of a record\n", grid,
+        std::printf("typical atmosphere, each call computed    %8.1f   %.1f %% of a record\n", grid,
                     100.0 * grid / record);
         std::fflush(stdout);
     }
@@ -115,8 +119,8 @@ int main(int argc, char **argv) {
     records(); // made before any timing
     hourly_dates();
     for (auto *b : {benchmark::RegisterBenchmark("evaluate", bm_evaluate),
-                    benchmark::RegisterBenchmark("typical/time_series", bm_typical, false),
-                    benchmark::RegisterBenchmark("typical/new_site", bm_typical, true)})
+                    benchmark::RegisterBenchmark("typical/cached", bm_typical, true),
+                    benchmark::RegisterBenchmark("typical/each_call", bm_typical, false)})
         b->Unit(benchmark::kMillisecond)->Repetitions(5)->DisplayAggregatesOnly(true)->MinTime(0.3);
     RatioReporter reporter;
     return run_benchmarks(argc, argv, reporter);

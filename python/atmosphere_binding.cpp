@@ -35,9 +35,11 @@ py::tuple typical(const Doubles &latitude, const Doubles &longitude, const Doubl
                     alpha.mutable_data(), p.mutable_data(), rog.mutable_data()};
     {
         py::gil_scoped_release release;
+        // times in order share their date: each day's values are computed once
+        clearsky::detail::TypicalAtmosphereCache typical_of;
         for (py::ssize_t k = 0; k < n; ++k) {
             const clearsky::detail::TypicalAtmosphere a =
-                clearsky::detail::typical_atmosphere(lat[k], lon[k], km[k], y[k], m[k], d[k]);
+                typical_of(lat[k], lon[k], km[k], y[k], m[k], d[k]);
             out[0][k] = a.uo;
             out[1][k] = a.w;
             out[2][k] = a.aod550;

@@ -169,17 +169,18 @@ TEST(TypicalAtmosphere, DatesOutsideTheirRangesAreTheDatesTheyName) {
               typical_atmosphere(45, 7, 0, 2020, 3, 1).uo);
 }
 
-TEST(TypicalAtmosphere, ARepeatedCallGivesTheValuesOfItsOwnArguments) {
-    // each thread keeps its last call's values: calls in turn, a NaN argument among them
+TEST(TypicalAtmosphere, TheCacheGivesTheValuesOfEachCallsOwnArguments) {
+    // calls in turn, a NaN argument and the two zeros among them
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const TypicalAtmosphere first = typical_atmosphere(52, 13, 0.1, 2021, 6, 1);
-    const TypicalAtmosphere other = typical_atmosphere(52, 13, 0.1, 2021, 6, 2);
-    EXPECT_NE(first.uo, other.uo);
-    expect_same(typical_atmosphere(52, 13, 0.1, 2021, 6, 1), first, "again");
-    const TypicalAtmosphere spoilt = typical_atmosphere(nan, 13, 0.1, 2021, 6, 1);
-    EXPECT_TRUE(std::isnan(spoilt.w));
-    expect_same(typical_atmosphere(nan, 13, 0.1, 2021, 6, 1), spoilt, "NaN again");
-    expect_same(typical_atmosphere(52, 13, 0.1, 2021, 6, 1), first, "after the NaN");
+    clearsky::detail::TypicalAtmosphereCache cache;
+    const struct {
+        double latitude, longitude;
+        int day;
+    } calls[] = {{52, 13, 1}, {52, 13, 2},  {52, 13, 1},   {nan, 13, 1},   {nan, 13, 1},
+                 {52, 13, 1}, {52, 0.0, 1}, {52, -0.0, 1}, {-52, -0.0, 1}, {52, 13, 2}};
+    for (const auto &c : calls)
+        expect_same(cache(c.latitude, c.longitude, 0.1, 2021, 6, c.day),
+                    typical_atmosphere(c.latitude, c.longitude, 0.1, 2021, 6, c.day), "cached");
 }
 
 TEST(TypicalAtmosphere, LongitudeIsTakenModuloAFullTurn) {

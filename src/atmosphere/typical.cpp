@@ -114,37 +114,33 @@ TypicalAtmosphere compute(double latitude, double longitude, double altitude_km,
     return a;
 }
 
-// The arguments of one call, the doubles compared bit for bit (so that a NaN matches itself
-// and -0 does not match 0, whose longitude is another meridian's sign).
-struct Key {
-    double latitude, longitude, altitude_km;
-    int year, month, day;
-    bool operator==(const Key &o) const {
-        return std::memcmp(&latitude, &o.latitude, sizeof latitude) == 0 &&
-               std::memcmp(&longitude, &o.longitude, sizeof longitude) == 0 &&
-               std::memcmp(&altitude_km, &o.altitude_km, sizeof altitude_km) == 0 &&
-               year == o.year && month == o.month && day == o.day;
-    }
-};
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
-// The values depend on the site and the date alone, which the records of a time series share
-// for a whole day: each thread keeps its last call's values, and a call with the same
-// arguments gives them again without calling the library's functions again (the same bits either
-// way).
 TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
                                      int year, int month, int day) {
-    const Key key{latitude, longitude, altitude_km, year, month, day};
-    thread_local bool filled = false;
-    thread_local Key last_key;
-    thread_local TypicalAtmosphere last;
-    if (!filled || !(key == last_key)) {
-        last = compute(latitude, longitude, altitude_km, year, month, day);
-        last_key = key;
-        filled = true;
+    return compute(latitude, longitude, altitude_km, year, month, day);
+}
+
+// The arguments compared bit for bit, so that a NaN matches itself and -0 does not match 0.
+TypicalAtmosphere TypicalAtmosphereCache::operator()(double latitude, double longitude,
+                                                     double altitude_km, int year, int month,
+                                                     int day) {
+    if (!filled_ || !same_bits(latitude, latitude_) || !same_bits(longitude, longitude_) ||
+        !same_bits(altitude_km, altitude_km_) || year != year_ || month != month_ || day != day_) {
+        last_ = compute(latitude, longitude, altitude_km, year, month, day);
+        latitude_ = latitude;
+        longitude_ = longitude;
+        altitude_km_ = altitude_km;
+        year_ = year;
+        month_ = month;
+        day_ = day;
+        filled_ = true;
     }
-    return last;
+    return last_;
 }
 
 } // namespace clearsky::detail

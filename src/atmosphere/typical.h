@@ -26,4 +26,21 @@ struct TypicalAtmosphere {
 TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
                                      int year, int month, int day);
 
+// typical_atmosphere with its last call's arguments and values kept: a call with the same
+// arguments gives the same values again without computing them. The values depend on the
+// site and the date alone, which the records of a time series share all day, so a caller
+// that evaluates records in order and keeps one of these per thread (the library holds no
+// thread-local storage) computes each day's values once. The same bits as typical_atmosphere.
+class TypicalAtmosphereCache {
+  public:
+    TypicalAtmosphere operator()(double latitude, double longitude, double altitude_km, int year,
+                                 int month, int day);
+
+  private:
+    bool filled_ = false;
+    double latitude_ = 0, longitude_ = 0, altitude_km_ = 0;
+    int year_ = 0, month_ = 0, day_ = 0;
+    TypicalAtmosphere last_{};
+};
+
 } // namespace clearsky::detail
