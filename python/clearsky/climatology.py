@@ -172,6 +172,13 @@ class Climatology:
     def __init__(self, source):
         ds, name = _open(source)
         self.source = name
+        if "month" in ds.coords and ds["month"].ndim == 1:
+            months = ds["month"].values
+            if sorted(months.tolist()) == list(range(1, 13)):
+                ds = ds.sortby("month")  # January first, whatever the order stored
+            elif len(months) == 12:
+                raise ValueError(f"{name}: the month coordinate holds {months.tolist()}, not "
+                                 "the months 1 to 12")
         present = [v for v in VARIABLES if v in ds.data_vars]
         if not present:
             raise ValueError(f"{name} holds none of the climatology's variables "

@@ -51,6 +51,10 @@ def test_across_the_year_end():
     # the middle of February: 15 February at 00:00, in a leap year at 12:00
     assert at(clim, "2023-02-15 00:00", 10, 20) == pytest.approx(2)
     assert at(clim, "2024-02-15 12:00", 10, 20) == pytest.approx(2)
+    # months stored in another order are taken by their coordinate
+    shuffled = grid(values, [-45.0, 45.0], [-180.0, -90.0, 0.0, 90.0]).isel(
+        month=[6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5])
+    assert at(clearsky.Climatology(shuffled), "2021-12-16 12:00", 10, 20) == pytest.approx(12)
 
 
 def test_towards_the_poles_the_last_row_holds():
