@@ -82,6 +82,7 @@ bench: build
 	$(BENCH_PIN) ./$(BUILD)/bench/model_bench
 	./$(BUILD)/bench/library_bench
 	$(BENCH_PIN) ./$(BUILD)/bench/plane_bench
+	$(BENCH_PIN) ./$(BUILD)/bench/atmosphere_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	OLD="$(BENCH_OLD)" bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python

@@ -3,6 +3,7 @@
 // broadcasts them; this module reads the broadcast views element by element (float32 or
 // float64 values, times as int64 nanoseconds of universal time), fills the library's records
 // block by block and writes the results into float32 arrays, with the GIL released.
+#include "atmosphere_binding.h"
 #include "clearsky/clearsky.hpp"
 #include "library/blocks.h"
 #include "record/inputs.h"
@@ -693,6 +694,7 @@ PYBIND11_MODULE(_clearsky, m) {
     m.def("sun_times", &sun_times, py::arg("days"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
+    register_atmosphere(m);
     py::list names;
     for (const Value &v : kValueTable)
         names.append(v.name);

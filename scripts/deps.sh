@@ -8,6 +8,8 @@ packages=(g++ cmake make libgtest-dev libbenchmark-dev libcsv-dev libcli11-dev l
   # the reference calculations of the tests, the Python package and its tests
   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-xarray
   python3-dask python3-distributed python3-matplotlib python3-pytest
+  # the climatology files: NetCDF and zarr through xarray
+  python3-netcdf4 python3-zarr
   # pip and wheels of the Python package, the check of the Markdown documents
   python3-setuptools python3-wheel python3-venv python3-build cmark-gfm python3-yaml
   # the page: the library in WebAssembly, and the browser that its test drives

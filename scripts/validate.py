@@ -17,9 +17,14 @@ Regimes (as the points' file describes them):
      albedo (0.2 where the station does not measure it), ozone 0.3 atm-cm, and the AOD at
      500 nm fitted once per day on the clear points' DNI (fit_turbidity): DNI is fitted,
      DHI and GHI are predictions;
-  c  as b, with every peer given this model's fitted AOD (this model's figures are b's).
+  c  as b, with every peer given this model's fitted AOD (this model's figures are b's);
+  d  site and time only: a's clear points with the typical atmosphere of the site and date
+     (clearsky.typical_atmosphere, passed to irradiance), beside the peers' figures on the
+     same inputs computed independently (points_d.csv.gz).
 
-It first checks that the measured values of the points are those of the raw station files.
+It first checks that the measured values of the points are those of the raw station files,
+and that the typical atmosphere gives the independently computed inputs of points_d.csv.gz
+to the rounding of single precision and this model's values there to POINT_TOLERANCE.
 It exits with status 1 when this model's figures differ from the expected ones
 (data/validation/expected.csv) by more than the tolerances below. --write-expected writes
 that file from the figures of the model's stored columns in the points' file (the model as
@@ -51,6 +56,7 @@ COMPONENTS = ("dni", "dhi", "ghi")
 REGIMES = ("a", "b", "c")
 REGIME_NAMES = {
     "a": "guessed atmosphere",
+    "d": "site and time only: the typical atmosphere",
     "b": "best available inputs, turbidity fitted per day on DNI",
     "c": "best available inputs, every model with this model's fitted AOD",
 }
@@ -67,6 +73,10 @@ POINT_TOLERANCE = 0.1
 TOLERANCE_WM2 = 0.15
 TOLERANCE_PCT = 0.3
 FIT_TOLERANCE = 2e-4
+
+# The typical inputs of regime d: the points' column and the typical atmosphere's.
+TYPICAL_COLUMNS = {"d_aod550": "aod550", "d_alpha": "alpha1", "d_w": "precipitable_water",
+                   "d_ozone": "ozone", "d_p": "pressure", "d_albedo": "albedo"}
 
 # Inputs of the guessed atmosphere.
 GUESSED = dict(aod500=0.10, alpha1=1.3, alpha2=1.3, precipitable_water=1.5, ozone=0.3,
@@ -94,6 +104,14 @@ def load(data=DATA):
     with open(os.path.join(data, "days.json")) as f:
         days = json.load(f)
     return sites, points, days
+
+
+def load_d(data=DATA):
+    """The clear points of regime d with their typical inputs and the models' values (times
+    in UTC)."""
+    points = pd.read_csv(os.path.join(data, "points_d.csv.gz"))
+    points["time"] = pd.to_datetime(points["time"], utc=True)
+    return points
 
 
 def _surfrad(path):
@@ -186,6 +204,59 @@ def model_a(frame, sites):
                             pressure=standard_pressure(where["altitude"]))
     return pd.DataFrame({c: np.asarray(r[c], dtype=float) for c in COMPONENTS},
                         index=frame.index)
+
+
+def typical_inputs(frame, sites):
+    """The typical atmosphere of every point's site and date (clearsky.typical_atmosphere),
+    on the frame's index."""
+    import clearsky
+
+    where = site_inputs(frame, sites)
+    typical = clearsky.typical_atmosphere(pd.DatetimeIndex(frame["time"]), **where)
+    return typical.set_axis(frame.index)
+
+
+def typical_excess(frame, typical):
+    """By how much the typical atmosphere's values miss the stored ones (six decimals), in
+    units of the rounding allowed: half the float32 spacing of the value and half the
+    stored last decimal. At most 1 when every value agrees; the worst column beside it."""
+    worst, where = 0.0, None
+    for column, name in TYPICAL_COLUMNS.items():
+        got = typical[name].values.astype(np.float32)
+        spacing = np.spacing(np.abs(got)).astype(np.float64)
+        allowed = 0.5 * spacing + 0.5e-6
+        excess = float(np.max(np.abs(got.astype(np.float64) - frame[column].values) / allowed))
+        if excess > worst:
+            worst, where = excess, column
+    return worst, where
+
+
+def model_d(frame, sites):
+    """This model's DNI, DHI, GHI [W/m2] with the typical atmosphere of the site and date."""
+    import clearsky
+
+    where = site_inputs(frame, sites)
+    times = pd.DatetimeIndex(frame["time"])
+    typical = clearsky.typical_atmosphere(times, **where)
+    r = clearsky.irradiance(times, **where, **typical.to_dict("series"))
+    return pd.DataFrame({c: np.asarray(r[c], dtype=float) for c in COMPONENTS},
+                        index=frame.index)
+
+
+def metrics_d(frame, live=None):
+    """Figures of regime d: this model's live values (`live`) or its stored ones, beside the
+    peers' stored values."""
+    frame = frame.copy()
+    if live is not None:
+        for c in COMPONENTS:
+            frame["live_" + c] = live[c].values
+
+    def column(model, c):
+        if model == "project" and live is not None:
+            return "live_" + c
+        return f"d_{model}_{c}"
+
+    return metrics(frame, "d", column)
 
 
 def best_inputs(frame, sites):
@@ -311,8 +382,10 @@ def write_tables(figures, fits, stored_fits, out):
     """tables.md and metrics.csv."""
     figures.to_csv(os.path.join(out, "metrics.csv"), index=False, float_format="%.4f")
     text = ["# The model against measured clear skies", ""]
-    for regime in REGIMES:
-        text += [f"## Regime {regime}: {REGIME_NAMES[regime]}", "", table_md(figures, regime)]
+    for regime in REGIMES + ("d",):
+        if (figures["regime"] == regime).any():
+            text += [f"## Regime {regime}: {REGIME_NAMES[regime]}", "",
+                     table_md(figures, regime)]
     text += ["## This model's AOD at 500 nm fitted per day on DNI", "",
              "| site | day | fitted | stored |", "|---|---|---:|---:|"]
     for (site, day), value in fits.items():
@@ -459,8 +532,19 @@ def main(argv=None):
         print("the points' measured values are not those of the raw files", file=sys.stderr)
         return 1
 
+    points_d = load_d()
+    excess, column = typical_excess(points_d, typical_inputs(points_d, sites))
+    print(f"regime d: the typical atmosphere against the stored typical inputs: at most "
+          f"{excess:.2f} of the rounding allowed ({column})")
+    if not excess <= 1:
+        print(f"regime d: the typical atmosphere's {column} is not the stored one",
+              file=sys.stderr)
+        return 1
+
     live, fits, stored_fits = run_model(points, sites, days)
-    figures = all_metrics(points, live)
+    live_d = model_d(points_d, sites)
+    figures = pd.concat([all_metrics(points, live), metrics_d(points_d, live_d)],
+                        ignore_index=True)
     os.makedirs(args.out, exist_ok=True)
     write_tables(figures, fits, stored_fits, args.out)
     plots = plot_days(points, sites, live, fits, args.out) + plot_scatter(points, live, args.out)
@@ -473,6 +557,13 @@ def main(argv=None):
             print(f"regime {regime}: the model's values moved by up to {worst:.4f} W/m2",
                   file=sys.stderr)
             failed = True
+    worst = max(float(np.max(np.abs(live_d[c].values - points_d[f"d_project_{c}"].values)))
+                for c in COMPONENTS)
+    print(f"regime d: this model with the typical atmosphere against its stored values: "
+          f"largest difference {worst:.4f} W/m2")
+    if not worst <= POINT_TOLERANCE:
+        print(f"regime d: the model's values moved by up to {worst:.4f} W/m2", file=sys.stderr)
+        failed = True
     for key, value in fits.items():
         if not abs(value - stored_fits[key]) <= FIT_TOLERANCE:
             print(f"fitted AOD of {key}: {value:.6f}, stored {stored_fits[key]:.6f}",
@@ -485,7 +576,7 @@ def main(argv=None):
         failed = True
 
     overall = figures[(figures["site"] == "all") & (figures["model"] == "project")]
-    for regime in ("a", "b"):
+    for regime in ("a", "b", "d"):
         row = overall[(overall["regime"] == regime)].set_index("component")
         print(f"regime {regime} ({REGIME_NAMES[regime]}), {row.loc['ghi', 'n']} points: "
               + ", ".join(f"{c.upper()} bias {row.loc[c, 'bias_pct']:+.1f} % RMSE "

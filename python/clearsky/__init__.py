@@ -6,20 +6,24 @@ evaluates xarray Datasets and DataArrays, lazily with Dask; :func:`pvlib_clearsk
 DNI and DHI in pvlib's conventions (pressure in Pa, float64, 0 at night). Every value equals,
 bit for bit, what the console program ``clearsky`` and the table program ``clearsky-batch``
 give for the same single-precision inputs. :func:`fit_turbidity` finds the aerosol optical
-depth that fits measured clear-sky direct normal irradiance.
+depth that fits measured clear-sky direct normal irradiance. :func:`typical_atmosphere` gives
+the inputs from the site and the date alone; :class:`Climatology` from monthly grids.
 """
 
+from ._atmosphere import typical_atmosphere
 from ._inputs import InputWarning
 from ._irradiance import (OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS, irradiance,
                           pvlib_clearsky)
 from ._sun_times import sun_times
 from .grid import irradiance_dataset
 from .turbidity import fit_turbidity
+from .climatology import Climatology
 from . import _clearsky
 
 __version__ = _clearsky.version()
 
 __all__ = [
     "irradiance", "irradiance_dataset", "pvlib_clearsky", "sun_times", "fit_turbidity",
+    "typical_atmosphere", "Climatology",
     "InputWarning", "OUTPUTS", "PLANE_OUTPUTS", "TRANSPOSITIONS", "UNITS", "__version__",
 ]

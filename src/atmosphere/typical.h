@@ -18,9 +18,29 @@ struct TypicalAtmosphere {
 // The typical atmosphere at `latitude` [deg, north positive], `longitude` [deg, east positive;
 // any value, taken modulo 360 into -180 to 180], `altitude_km` [km above sea level, as the
 // model holds the site's elevation] on the calendar date `year`-`month`-`day` (the day of the
-// month used as given, so that day 0 is the last day of the month before). Every value is
-// computed in double and rounded to float once.
+// month used as given, so that day 0 is the last day of the month before; a month outside 1 to
+// 12 counts on into the years after or before). Every value is computed in double and rounded
+// to float once. Any input gives a defined value: a NaN makes NaN the values that depend on it,
+// the pressure is 0 above the standard atmosphere's formula (44.3 km), and a value beyond the
+// float range (far below the sea) is an infinity.
 TypicalAtmosphere typical_atmosphere(double latitude, double longitude, double altitude_km,
                                      int year, int month, int day);
+
+// typical_atmosphere with its last call's arguments and values kept: a call with the same
+// arguments gives the same values again without computing them. The values depend on the
+// site and the date alone, which the records of a time series share all day, so a caller
+// that evaluates records in order and keeps one of these per thread (the library holds no
+// thread-local storage) computes each day's values once. The same bits as typical_atmosphere.
+class TypicalAtmosphereCache {
+  public:
+    TypicalAtmosphere operator()(double latitude, double longitude, double altitude_km, int year,
+                                 int month, int day);
+
+  private:
+    bool filled_ = false;
+    double latitude_ = 0, longitude_ = 0, altitude_km_ = 0;
+    int year_ = 0, month_ = 0, day_ = 0;
+    TypicalAtmosphere last_{};
+};
 
 } // namespace clearsky::detail
