@@ -3,7 +3,6 @@
 // broadcasts them; this module reads the broadcast views element by element (float32 or
 // float64 values, times as int64 nanoseconds of universal time), fills the library's records
 // block by block and writes the results into float32 arrays, with the GIL released.
-#include "atmosphere_binding.h"
 #include "clearsky/clearsky.hpp"
 #include "library/blocks.h"
 #include "record/inputs.h"
@@ -580,23 +579,32 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
 
 // typical_atmosphere(days, latitude, longitude, altitude) -> a float64 array of shape (6, n):
 // for each date (int64 days since 1970-01-01) the library's typical atmosphere at the site
-// (altitude float64 [m]), in the order ozone [atm-cm], aod550, angstrom_exponent,
-// precipitable_water [cm], pressure [hPa], albedo.
+// (latitude and longitude [deg], altitude [m]: float64 arrays of one value or one per date),
+// in the order ozone [atm-cm], aod550, angstrom_exponent, precipitable_water [cm], pressure
+// [hPa], albedo.
+using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 py::array_t<double>
 typical_atmosphere(const py::array_t<std::int64_t, py::array::c_style | py::array::forcecast> &days,
-                   float latitude, float longitude, double altitude) {
+                   const Doubles &latitude, const Doubles &longitude, const Doubles &altitude) {
     const std::size_t n = static_cast<std::size_t>(days.size());
+    const Doubles *site_values[] = {&latitude, &longitude, &altitude};
+    for (const Doubles *a : site_values)
+        if (a->size() != 1 && static_cast<std::size_t>(a->size()) != n)
+            throw py::value_error("a site value must be one value or one per date");
     py::array_t<double> out(std::vector<py::ssize_t>{kTypicalValues, static_cast<py::ssize_t>(n)});
     const std::int64_t *d = days.data();
+    const double *lat = latitude.data(), *lon = longitude.data(), *alt = altitude.data();
+    const bool lat_each = latitude.size() != 1, lon_each = longitude.size() != 1,
+               alt_each = altitude.size() != 1;
     double *o = out.mutable_data();
     {
         py::gil_scoped_release unlocked;
         DayCache cache;
-        clearsky::Site site;
-        site.latitude = latitude;
-        site.longitude = longitude;
-        site.altitude = altitude;
         for (std::size_t i = 0; i < n; ++i) {
+            clearsky::Site site;
+            site.latitude = static_cast<float>(lat[lat_each ? i : 0]);
+            site.longitude = static_cast<float>(lon[lon_each ? i : 0]);
+            site.altitude = alt[alt_each ? i : 0];
             clearsky::Record date;
             set_time(date, d[i] * 86400LL * 1000000000LL, cache);
             const clearsky::Atmosphere a = clearsky::typical_atmosphere(
@@ -694,7 +702,6 @@ PYBIND11_MODULE(_clearsky, m) {
     m.def("sun_times", &sun_times, py::arg("days"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
-    register_atmosphere(m);
     py::list names;
     for (const Value &v : kValueTable)
         names.append(v.name);

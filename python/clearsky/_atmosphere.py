@@ -12,17 +12,6 @@ from ._irradiance import _times_ns
 COLUMNS = ("ozone", "aod550", "alpha1", "alpha2", "precipitable_water", "pressure", "albedo")
 
 
-def _dates(ns):
-    """Year, month and day of universal time of int64 nanoseconds, as int32 arrays."""
-    days = ns.astype("datetime64[ns]").astype("datetime64[D]")
-    years = days.astype("datetime64[Y]")
-    months = days.astype("datetime64[M]")
-    year = years.astype(np.int64) + 1970
-    month = (months - years).astype(np.int64) + 1
-    day = (days - months).astype(np.int64) + 1
-    return year.astype(np.int32), month.astype(np.int32), day.astype(np.int32)
-
-
 def _site(times, latitude, longitude, altitude):
     """The times as nanoseconds with their index, and the site as the records hold it: the
     float32 latitude and longitude (wrapped into -180 to 180) and the float32 km, each as a
@@ -101,10 +90,26 @@ def typical_atmosphere(times, latitude, longitude, altitude=0):
     ...                         **typical.to_dict("series"))
     """
     ns, index, site = _site(times, latitude, longitude, altitude)
-    year, month, day = _dates(ns)
-    uo, w, aod, alpha, p, rog = _clearsky.typical_atmosphere(
-        np.ascontiguousarray(site["latitude"]), np.ascontiguousarray(site["longitude"]),
-        np.ascontiguousarray(site["altitude"]), year, month, day)
-    return pd.DataFrame({"ozone": uo, "aod550": aod, "alpha1": alpha, "alpha2": alpha.copy(),
-                         "precipitable_water": w, "pressure": p, "albedo": rog},
-                        index=index, columns=list(COLUMNS))
+    return _frame(typical_values(ns, site["latitude"], site["longitude"], site["altitude"]),
+                  index)
+
+
+def typical_values(ns, latitude, longitude, km):
+    """The library's typical atmosphere (a float64 array of shape (6, n) in the order of
+    ``_clearsky.TYPICAL_NAMES``) of the UT dates of `ns` (int64 nanoseconds) at the site as the
+    records hold it: float32 latitude and longitude (within -180 to 180) and km, each one
+    value or one per time."""
+    days = np.floor_divide(np.ravel(ns), 86400 * 10**9)
+    site = [np.ascontiguousarray(np.ravel(v), dtype=np.float64) for v in (latitude, longitude)]
+    # the record's site holds the km as a float32, whose metres the library turns back into it
+    site.append(np.ascontiguousarray(np.ravel(km), dtype=np.float64) * 1000.0)
+    return _clearsky.typical_atmosphere(days, *site)
+
+
+def _frame(values, index):
+    """The typical values as a frame of irradiance's keywords (float32, as the records hold
+    them): the Angstrom exponent in both bands."""
+    ozone, aod, alpha, w, p, rog = values.astype(np.float32)
+    return pd.DataFrame({"ozone": ozone, "aod550": aod, "alpha1": alpha,
+                         "alpha2": alpha.copy(), "precipitable_water": w, "pressure": p,
+                         "albedo": rog}, index=index, columns=list(COLUMNS))

@@ -78,9 +78,55 @@ UNITS = {
 }
 
 
-def output_names(plane):
-    """The result keys, in their order, with or without a plane (status not included)."""
-    return [name for name, _ in OUTPUTS + (PLANE_OUTPUTS if plane else ())]
+#: The results that may be left out (``outputs=``), by group: the sun's geometry, the
+#: illuminance and PAR (the plane's too), the aerosol optical depths. The others (the zenith
+#: angle as evaluated, DNI, DHI, GHI, the plane's irradiances and its angle of incidence) are
+#: always given.
+OUTPUT_GROUPS = {
+    "geometry": ("azimuth", "zenith", "apparent_elevation", "dni_extra", "airmass",
+                 "earth_sun_distance"),
+    "illuminance_par": ("beam_illuminance", "diffuse_illuminance", "beam_par", "diffuse_par",
+                        "global_par", "poa_par", "poa_illuminance"),
+    "aod": ("tau550", "taua"),
+}
+
+
+def output_groups(outputs):
+    """The groups of OUTPUT_GROUPS that ``outputs=`` asks for (None: all), as a tuple."""
+    if outputs is None:
+        return tuple(OUTPUT_GROUPS)
+    if isinstance(outputs, str):
+        outputs = (outputs,)
+    try:
+        asked = tuple(outputs)
+    except TypeError:
+        raise TypeError("outputs must be a list of the groups "
+                        f"{', '.join(map(repr, OUTPUT_GROUPS))}, not {outputs!r}") from None
+    unknown = [g for g in asked if g not in OUTPUT_GROUPS]
+    if unknown:
+        raise ValueError(f"outputs may list {', '.join(map(repr, OUTPUT_GROUPS))}, not "
+                         f"{', '.join(map(repr, unknown))}")
+    return tuple(g for g in OUTPUT_GROUPS if g in asked)
+
+
+def output_names(plane, groups=tuple(OUTPUT_GROUPS)):
+    """The result keys, in their order, with or without a plane and with the optional groups
+    `groups` (status not included)."""
+    left_out = {n for g, names in OUTPUT_GROUPS.items() if g not in groups for n in names}
+    return [name for name, _ in OUTPUTS + (PLANE_OUTPUTS if plane else ())
+            if name not in left_out]
+
+
+# The atmosphere's arguments: with none of them given, every input that the typical
+# atmosphere has comes from it.
+_ATMOSPHERE = ("beta", "aod500", "aod550", "alpha1", "alpha2", "pi01", "pi02", "ozone",
+               "precipitable_water", "temp_air", "relative_humidity", "pressure", "albedo")
+
+# The inputs that the typical atmosphere (or a climatology) gives, by argument, with the
+# library's field; the turbidity comes as the optical depth at 550 nm.
+_TYPICAL_FIELDS = (("ozone", "uo"), ("aod550", "beta"), ("alpha1", "alfa1"),
+                   ("alpha2", "alfa2"), ("precipitable_water", "w"), ("pressure", "p"),
+                   ("albedo", "rog"))
 
 _FIELD_INDEX = {name: k for k, name in enumerate(_clearsky.VALUE_NAMES)}
 
@@ -221,6 +267,8 @@ def irradiance(
     surface_tilt=None,
     surface_azimuth=None,
     transposition=None,
+    climatology=None,
+    outputs=None,
     threads=None,
     on_invalid="warn",
     conventions="exact",
@@ -427,8 +475,8 @@ def irradiance(
         no2=no2, precipitable_water=precipitable_water, temp_air=temp_air,
         relative_humidity=relative_humidity, pressure=pressure, albedo=albedo,
         surface_tilt=surface_tilt, surface_azimuth=surface_azimuth,
-        transposition=transposition, threads=threads, on_invalid=on_invalid,
-        conventions=conventions,
+        transposition=transposition, climatology=climatology, outputs=outputs,
+        threads=threads, on_invalid=on_invalid, conventions=conventions,
     )
     values, statuses, replaced = _evaluate(call)
     spoilt = _missing(call, statuses, replaced)
@@ -459,6 +507,10 @@ class _Call:
         self.transposition = "isotropic"
         self.on_invalid = "warn"
         self.pvlib = False
+        self.groups = tuple(OUTPUT_GROUPS)  # the optional outputs asked for
+        self.typical = ()  # the arguments taken from the typical atmosphere
+        self.climatology = ()  # the arguments taken from the climatology
+        self.source = None  # the climatology
         self.shape = ()
         self.listed = ""  # the shapes of the arguments, for messages
 
@@ -472,13 +524,27 @@ class _Call:
 
     @property
     def outputs(self):
-        return OUTPUTS + (PLANE_OUTPUTS if self.plane else ())
+        names = set(output_names(self.plane, self.groups))
+        return tuple(o for o in OUTPUTS + (PLANE_OUTPUTS if self.plane else ())
+                     if o[0] in names)
+
+    def typical_bits(self):
+        """The bit set of the library's inputs that the typical atmosphere gives."""
+        fields = dict(_TYPICAL_FIELDS)
+        bits = 0
+        for name in self.typical:
+            bits |= 1 << _clearsky.INPUT_NAMES.index(fields[name])
+        return bits
+
+    def atmosphere(self):
+        """The line that says where the atmosphere's inputs came from, or None."""
+        return atmosphere_line(self.climatology, self.typical, self.source)
 
 
 def _collect(times, *, zenith, apparent_zenith, latitude, longitude, altitude, elevation,
              beta, aod500, aod550, alpha1, alpha2, pi01, pi02, ozone, no2, precipitable_water,
              temp_air, relative_humidity, pressure, albedo, surface_tilt, surface_azimuth,
-             transposition, threads, on_invalid, conventions):
+             transposition, climatology, outputs, threads, on_invalid, conventions):
     """The arguments of `irradiance` checked and converted into the records' fields."""
     if on_invalid not in _ON_INVALID:
         raise ValueError(f"on_invalid must be one of {', '.join(map(repr, _ON_INVALID))}, "
@@ -502,14 +568,40 @@ def _collect(times, *, zenith, apparent_zenith, latitude, longitude, altitude, e
         call.put("z", zname, z)
         call.sun = "zenith"
 
+    call.groups = output_groups(outputs)
+    given = dict(beta=beta, aod500=aod500, aod550=aod550, alpha1=alpha1, alpha2=alpha2,
+                 pi01=pi01, pi02=pi02, ozone=ozone, precipitable_water=precipitable_water,
+                 temp_air=temp_air, relative_humidity=relative_humidity, pressure=pressure,
+                 albedo=albedo)
     tname, tvalue = _pick("turbidity", beta=beta, aod500=aod500, aod550=aod550)
-    if tname is None:
-        raise ValueError("give the turbidity: beta, aod500 or aod550")
-    call.turbidity = tname
-    call.put("beta" if tname == "beta" else "aod", tname, tvalue)
+    has_water = not (precipitable_water is None and temp_air is None
+                     and relative_humidity is None)
+    call.climatology, typical = atmosphere_sources(
+        [a for a in _ATMOSPHERE if given[a] is not None], climatology)
+    if (typical or call.climatology) and times is None:
+        if climatology is not None:
+            raise ValueError("a climatology needs times: with apparent_zenith there is no "
+                             "date")
+        if tname is None:
+            raise ValueError("give the turbidity: beta, aod500 or aod550 (with apparent_zenith "
+                             "there is no date for the typical atmosphere)")
+        raise ValueError("give the water vapour: precipitable_water, or temp_air and "
+                         "relative_humidity (with apparent_zenith there is no date for the "
+                         "typical atmosphere)")
+    if tname is not None:
+        call.turbidity = tname
+        call.put("beta" if tname == "beta" else "aod", tname, tvalue)
+    else:
+        call.turbidity = "beta"  # the typical atmosphere's, or the climatology's, below
 
-    _collect_water(call, precipitable_water, temp_air, relative_humidity)
+    if has_water:
+        _collect_water(call, precipitable_water, temp_air, relative_humidity)
+    else:
+        call.water = "given"
     _collect_site(call, latitude, longitude, altitude, elevation)
+    if call.climatology:
+        _from_climatology(call, climatology)
+    call.typical = typical
     for field, name, value in (
         ("alfa1", "alpha1", alpha1),
         ("alfa2", "alpha2", alpha2),
@@ -553,6 +645,90 @@ def _collect(times, *, zenith, apparent_zenith, latitude, longitude, altitude, e
                              f"not {call.threads}")
     _collect_shape(call)
     return call
+
+
+_CLIMATOLOGY_FIELDS = {"ozone": "uo", "aod550": "aod", "alpha1": "alfa1", "alpha2": "alfa2",
+                       "precipitable_water": "w", "albedo": "rog"}
+
+
+def atmosphere_sources(given, climatology=None):
+    """The arguments of the atmosphere that a call with the arguments `given` (names) takes
+    from `climatology` and from the typical atmosphere, as two tuples.
+
+    With a climatology, or with no argument of the atmosphere given, every input the call
+    does not give comes from the climatology where it holds the variable, else from the
+    typical atmosphere; otherwise only the turbidity and the water, which have no default
+    of their own, when they are not given."""
+    given = set(given)
+    has_turbidity = bool(given & {"beta", "aod500", "aod550"})
+    has_water = bool(given & {"precipitable_water", "temp_air", "relative_humidity"})
+    if climatology is None and given & set(_ATMOSPHERE):
+        wanted = (["aod550"] if not has_turbidity else []) + (
+            ["precipitable_water"] if not has_water else [])
+    else:
+        wanted = [a for a, _ in _TYPICAL_FIELDS if a not in given]
+        if has_turbidity:
+            wanted.remove("aod550")
+        if has_water:
+            wanted.remove("precipitable_water")
+    held = ()
+    if climatology is not None:
+        from .climatology import Climatology, VARIABLES
+
+        if not isinstance(climatology, Climatology):
+            raise TypeError("climatology must be a clearsky.Climatology, not "
+                            f"{type(climatology).__name__}")
+        held = {c for v in climatology.variables for c in VARIABLES[v][1]}
+    taken = tuple(a for a in wanted if a in held)
+    return taken, tuple(a for a in wanted if a not in held)
+
+
+def atmosphere_line(taken, typical, climatology=None):
+    """The line of a result's ``attrs["atmosphere"]`` that says which inputs came from the
+    climatology and which from the typical atmosphere, or None when the call gave them all."""
+    parts = []
+    if taken:
+        parts.append(f"climatology {climatology.source}: {', '.join(taken)}")
+    if typical:
+        parts.append(f"typical atmosphere of the site and date: {', '.join(typical)}")
+    return "; ".join(parts) or None
+
+
+def _from_climatology(call, climatology):
+    """Puts the climatology's values of the arguments `call.climatology` into the records."""
+    call.source = climatology
+    # the site and the times of every record, broadcast to the records' shape
+    keys = ["time", "latitude", "longitude", "elevation", "elevation_m"]
+    shapes = [call.inputs[k].shape for k in keys if k in call.inputs]
+    shapes += [m.shape for m in call.masks.values()]
+    shape = _broadcast_shape(shapes)
+    if shape is None:
+        return wanted  # the shapes are named in the error that follows
+    if call.index is not None and shape != (len(call.index),):
+        return  # the error follows
+
+    def site(key, default):
+        if key not in call.inputs:
+            return np.full(shape, default)
+        v = np.broadcast_to(call.inputs[key], shape).astype(np.float64)
+        mask = call.masks.get(call.names[key])
+        return np.where(np.broadcast_to(mask, shape), 0.0, v) if mask is not None else v
+
+    if "elevation_m" in call.inputs:
+        metres = site("elevation_m", 0.0)
+    else:
+        metres = site("elevation", 0.0).astype(np.float32).astype(np.float64) * 1000.0
+    times = np.broadcast_to(call.inputs["time"], shape).ravel().view("datetime64[ns]")
+    frame = climatology.values(times, site("latitude", 45.0).ravel(),
+                               site("longitude", 0.0).ravel(), metres.ravel())
+    for name in call.climatology:
+        field = _CLIMATOLOGY_FIELDS[name]
+        value = frame[name].to_numpy().reshape(shape)
+        if call.index is not None:
+            value = pd.Series(value, index=call.index)
+        call.put(field, name, value)
+        if field == "aod":
+            call.turbidity = "aod550"
 
 
 def _collect_water(call, precipitable_water, temp_air, relative_humidity):
@@ -656,10 +832,13 @@ def _evaluate(call):
     their bit sets of replaced inputs."""
     count = int(np.prod(call.shape, dtype=object))
     views = {k: np.broadcast_to(a, call.shape) for k, a in call.inputs.items()}
+    typical = call.typical_bits()
     try:
-        values, codes, texts, replaced = _clearsky.evaluate(
+        values, codes, texts, replaced, *_ = _clearsky.evaluate(
             list(call.shape), views, call.sun, call.water, call.turbidity,
             45.0, 0.0, 0.0, call.no2, call.threads, call.plane, call.transposition,
+            typical=typical, geometry="geometry" in call.groups, aod="aod" in call.groups,
+            illuminance_par="illuminance_par" in call.groups,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
@@ -781,12 +960,16 @@ def _finish(call, values, statuses, spoilt, notes):
         # column beside it
         library = [(name, field) for name, field in outputs if field is not None]
         order = [_FIELD_INDEX[field] for _, field in library]
-        block = values[order].T if order != sorted(order) else values.T
+        # the leading rows of the block as a view; other rows as a copy in their order
+        block = values[:len(order)].T if order == list(range(len(order))) else values[order].T
         frame = pd.DataFrame(block, index=call.index, columns=[n for n, _ in library],
                              copy=False)
         if call.plane:
             frame.insert(columns.index("poa_diffuse"), "poa_diffuse", result["poa_diffuse"])
     frame["status"] = pd.Categorical.from_codes(codes, pd.Index(texts))
+    line = call.atmosphere()
+    if line is not None:
+        frame.attrs["atmosphere"] = line
     return frame
 
 
@@ -875,4 +1058,7 @@ def pvlib_clearsky(times, latitude=None, longitude=None, altitude=None, *, locat
                        altitude=0 if altitude is None else altitude, pressure=pressure,
                        conventions="pvlib", **kwargs)
     plane = [name for name, _ in PLANE_OUTPUTS if name in frame.columns]
-    return frame[["ghi", "dni", "dhi"] + list(_PVLIB_GEOMETRY) + plane]
+    geometry = [name for name in _PVLIB_GEOMETRY if name in frame.columns]
+    result = frame[["ghi", "dni", "dhi"] + geometry + plane]
+    result.attrs = dict(frame.attrs)
+    return result
