@@ -12,8 +12,8 @@ the inputs from the site and the date alone; :class:`Climatology` from monthly g
 
 from ._atmosphere import typical_atmosphere
 from ._inputs import InputWarning
-from ._irradiance import (OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS, irradiance,
-                          pvlib_clearsky)
+from ._irradiance import (OUTPUT_GROUPS, OUTPUTS, PLANE_OUTPUTS, TRANSPOSITIONS, UNITS,
+                          irradiance, pvlib_clearsky)
 from ._sun_times import sun_times
 from .grid import irradiance_dataset
 from .turbidity import fit_turbidity
@@ -25,5 +25,6 @@ __version__ = _clearsky.version()
 __all__ = [
     "irradiance", "irradiance_dataset", "pvlib_clearsky", "sun_times", "fit_turbidity",
     "typical_atmosphere", "Climatology",
-    "InputWarning", "OUTPUTS", "PLANE_OUTPUTS", "TRANSPOSITIONS", "UNITS", "__version__",
+    "InputWarning", "OUTPUT_GROUPS", "OUTPUTS", "PLANE_OUTPUTS", "TRANSPOSITIONS", "UNITS",
+    "__version__",
 ]

@@ -666,11 +666,9 @@ def atmosphere_sources(given, climatology=None):
         wanted = (["aod550"] if not has_turbidity else []) + (
             ["precipitable_water"] if not has_water else [])
     else:
-        wanted = [a for a, _ in _TYPICAL_FIELDS if a not in given]
-        if has_turbidity:
-            wanted.remove("aod550")
-        if has_water:
-            wanted.remove("precipitable_water")
+        wanted = [a for a, _ in _TYPICAL_FIELDS if a not in given
+                  and not (a == "aod550" and has_turbidity)
+                  and not (a == "precipitable_water" and has_water)]
     held = ()
     if climatology is not None:
         from .climatology import Climatology, VARIABLES
@@ -1058,7 +1056,9 @@ def pvlib_clearsky(times, latitude=None, longitude=None, altitude=None, *, locat
                        altitude=0 if altitude is None else altitude, pressure=pressure,
                        conventions="pvlib", **kwargs)
     plane = [name for name, _ in PLANE_OUTPUTS if name in frame.columns]
-    geometry = [name for name in _PVLIB_GEOMETRY if name in frame.columns]
+    # the sun's geometry, apparent_zenith included, as asked for (by default)
+    geometry = [name for name in _PVLIB_GEOMETRY if name in frame.columns
+                and "geometry" in output_groups(kwargs.get("outputs"))]
     result = frame[["ghi", "dni", "dhi"] + geometry + plane]
     result.attrs = dict(frame.attrs)
     return result

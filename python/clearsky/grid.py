@@ -6,7 +6,8 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from ._irradiance import UNITS, irradiance, output_names, warn_zenith
+from ._irradiance import (UNITS, atmosphere_line, atmosphere_sources, irradiance,
+                          output_groups, output_names, warn_zenith)
 
 # The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
 _ARGUMENTS = tuple(
@@ -197,7 +198,7 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
             for a in arrays
         ]
     plane = any(given.get(k) is not None for k in ("surface_tilt", "surface_azimuth"))
-    outputs = output_names(plane) + ["status"]
+    outputs = output_names(plane, output_groups(given.get("outputs"))) + ["status"]
     # The checks of the arguments now, on no records, rather than when the first block is
     # computed.
     _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1,
@@ -220,6 +221,11 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
             output_dtypes=[np.float32] * (len(outputs) - 1) + [object],
         )
     dataset = xr.Dataset({name: r for name, r in zip(outputs, results)})
+    climatology = given.get("climatology")
+    line = atmosphere_line(*atmosphere_sources(
+        [k for k, v in given.items() if v is not None], climatology), climatology)
+    if line is not None:
+        dataset.attrs["atmosphere"] = line
     for name in outputs:
         dataset[name].attrs["long_name"] = _LONG_NAMES[name]
         if name in UNITS:
