@@ -365,6 +365,8 @@ Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
     job.run.site.utc = true;
     job.run.typical.bits = typical;
     job.run.outputs.geometry = geometry;
+    // Without the geometry and a plane the block ends with the model's values.
+    if (!geometry && !plane) job.values = kModelValues;
     job.run.outputs.aod = aod;
     job.run.outputs.illuminance_par = illuminance_par;
     job.run.no2 = no2;
@@ -551,7 +553,8 @@ status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
 // without `illuminance_par` the illuminance and PAR values (the plane's too) are NaN, not
 // computed; the other values keep their bits.
 // Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
-// in the order of VALUE_NAMES (the plane's last, and only with `plane`); an int32 array of
+// in the order of VALUE_NAMES (the plane's last, and only with `plane`; without `geometry` and
+// `plane`, only the 11 before the geometry's); an int32 array of
 // `shape`, each record's status as an index into `texts`; a list of the status texts (str)
 // that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
 // rule replaced (bit k: INPUT_NAMES[k]). With `typical` not 0, two more: a uint32 array of
