@@ -8,6 +8,7 @@ import pytest
 import xarray as xr
 
 import clearsky
+from conftest import shown
 
 GOLDEN = dict(latitude=39.74, longitude=-105.18, altitude=1829)
 # a day in summer and one in winter, every two hours, at Golden, Colorado
@@ -202,3 +203,31 @@ def test_outputs_in_pvlib_clearsky_and_irradiance_dataset():
 def test_bad_outputs(outputs, error, text):
     with pytest.raises(error, match=text):
         clearsky.irradiance(TIMES, **GOLDEN, outputs=outputs)
+
+
+@pytest.mark.parametrize("site", [(39.74, -105.18, 1829.0), (-33.9, 18.4, 10.0),
+                                  (64.1, -21.9, 50.0), (1.3, 103.8, 15.0)])
+def test_site_and_time_alone_equals_the_table_program_with_typical(batch, site):
+    # random instants of a year at each site, through clearsky-batch --typical (the same
+    # library run, read from a table) and through the package
+    lat, lon, alt = site
+    rng = np.random.default_rng(int(abs(lat) * 100))
+    seconds = np.sort(rng.integers(0, 365 * 86400, 120))
+    times = np.datetime64("2021-01-01T00:00:00") + seconds.astype("m8[s]")
+    text = "time\n" + "".join(f"{t}Z\n" for t in times)
+    rows = batch(["--latitude", str(lat), "--longitude", str(lon), "--altitude", str(alt),
+                  "--typical", "--typical-columns"], text)
+    got = clearsky.irradiance(times.astype("datetime64[ns]"), latitude=lat, longitude=lon,
+                              altitude=alt)
+    assert list(got["status"]) == [r["status"] for r in rows]
+    assert (got["status"] == "ok").sum() > 30
+    typical = clearsky.typical_atmosphere(times, lat, lon, alt)
+    for i, r in enumerate(rows):
+        for key, column in (("dni", "DNI"), ("dhi", "Dif"), ("ghi", "Glo"),
+                            ("tau550", "tau550"), ("global_par", "gpar")):
+            assert shown(got[key][i]) == r[column], (times[i], key)
+        if r["status"] == "ok":
+            for key, column in (("ozone", "typical_uo"), ("aod550", "typical_aod550"),
+                                ("precipitable_water", "typical_w"),
+                                ("pressure", "typical_p")):
+                assert shown(typical[key].iloc[i]) == r[column], (times[i], key)
