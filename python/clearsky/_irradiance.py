@@ -289,6 +289,15 @@ def irradiance(
     are missing: their records are not modelled. With pandas ``times``, a pandas Series
     argument is aligned on the index of the times.
 
+    With ``times`` and no input of the atmosphere (none of ``beta``, ``aod500``, ``aod550``,
+    ``alpha1``, ``alpha2``, ``pi01``, ``pi02``, ``ozone``, ``precipitable_water``,
+    ``temp_air``, ``relative_humidity``, ``pressure``, ``albedo``), each record takes the
+    typical atmosphere of its site and UT date (:func:`typical_atmosphere`): ozone, the AOD
+    at 550 nm with both Angstrom exponents, the water, the pressure and the albedo. With some
+    given, only a missing turbidity and a missing water vapour come from it, and the others
+    keep their defaults. A frame's ``attrs["atmosphere"]`` says which inputs came from it
+    (and from a ``climatology``).
+
     Parameters
     ----------
     times : pandas.DatetimeIndex or Series, numpy.datetime64, datetime or Timestamp, optional
@@ -325,8 +334,8 @@ def irradiance(
         rejects the record.
     aod500, aod550 : array_like, optional
         Aerosol optical depth at 500 or 550 nm [-], instead of ``beta``; the turbidity is
-        then ``aod * wavelength[um] ** alpha2``. Give exactly one of ``beta``, ``aod500``
-        and ``aod550``.
+        then ``aod * wavelength[um] ** alpha2``. Give at most one of ``beta``, ``aod500``
+        and ``aod550``; none: the typical atmosphere's AOD at 550 nm (or the climatology's).
     alpha1, alpha2 : array_like, default 1.3
         Angstrom wavelength exponents below and above 0.7 um [-] (the model's ``alfa1``,
         ``alfa2``). Below -1: 1.3; -1 to 0: 0; above 2.5: 2.5.
@@ -339,12 +348,14 @@ def irradiance(
         Reduced NO2 vertical pathlength [atm-cm], one value for the call; outside 0 to 0.1:
         0.0002.
     precipitable_water : array_like, optional
-        Precipitable water [cm]; outside 0 to 10 rejects the record.
+        Precipitable water [cm]; outside 0 to 10 rejects the record. Neither it nor
+        ``temp_air`` and ``relative_humidity``: the typical atmosphere's (or the
+        climatology's).
     temp_air, relative_humidity : array_like, optional
         Air temperature [degC] and relative humidity [%], from which the precipitable water
         is derived instead; the temperature also enters the refraction of a derived sun
         position. A temperature at or below -70 or above 70, or a derived water above 10
-        cm, rejects the record. Give ``precipitable_water`` or both of these.
+        cm, rejects the record. Give ``precipitable_water`` or both of these, or neither.
     pressure : array_like, optional
         Station pressure [hPa] (with ``conventions="pvlib"``: Pa). Missing or 0: estimated
         from the site's elevation and latitude; below 100 likewise, and above 1100: 1013.25,
@@ -363,6 +374,18 @@ def irradiance(
         Sky-diffuse model of the plane: a sky of uniform radiance; Hay and Davies [2]_;
         Perez et al. [1]_ (all-sites composite coefficients) with the model's own air mass
         and extraterrestrial irradiance. Only with a plane.
+    climatology : clearsky.Climatology, optional
+        Monthly grids of the atmosphere: every input of the atmosphere that the call does not
+        give comes from the climatology where it holds the variable (its values at each
+        record's site and time, :meth:`Climatology.values`), else from the typical
+        atmosphere. Needs ``times``.
+    outputs : list of str, optional
+        The optional groups of results to give, among ``"geometry"`` (``azimuth``,
+        ``zenith``, ``apparent_elevation``, ``dni_extra``, ``airmass``,
+        ``earth_sun_distance``), ``"illuminance_par"`` (the illuminance and PAR values, the
+        plane's too) and ``"aod"`` (``tau550``, ``taua``); None: all. The library does not
+        compute the groups left out (the geometry, with a plane, excepted), which are absent
+        from the results; the other results keep their bits.
     threads : int, optional
         Threads to compute on; None or 0: one per core. The results do not depend on it.
         The GIL is released while the records are computed.
@@ -428,12 +451,15 @@ def irradiance(
     Raises
     ------
     TypeError
-        An unknown keyword, or an argument that is not numeric (times that are not times).
+        An unknown keyword, or an argument that is not numeric (times that are not times); a
+        ``climatology`` that is not a :class:`Climatology`; ``outputs`` that is not a list.
     ValueError
         Shapes that do not broadcast, or to more records than an array holds; both or
-        neither of ``times`` and a zenith angle; not exactly one of ``beta``, ``aod500``,
-        ``aod550``; no water vapour, or ``precipitable_water`` with
-        ``temp_air``/``relative_humidity``; an array ``no2``; NaT in ``times``, or times
+        neither of ``times`` and a zenith angle; more than one of ``beta``, ``aod500``,
+        ``aod550``; ``precipitable_water`` with ``temp_air``/``relative_humidity``, or one
+        of these two alone; a zenith angle without the turbidity or the water vapour, or
+        with a climatology (no date for the typical atmosphere); an unknown group of
+        ``outputs``; an array ``no2``; NaT in ``times``, or times
         outside 1678-01-01 to 2262-04-10; a site value out of range; a pandas Series on
         another index than the times'; ``threads`` outside 0 to 4096; ``transposition``
         without a plane; a replaced value with ``on_invalid="raise"``.
@@ -465,6 +491,17 @@ def irradiance(
     ...                         precipitable_water=1.5, pressure=1013.25)
     >>> float(r["ghi"])
     888.1177978515625
+
+    From the site and the time alone:
+
+    >>> import pandas as pd
+    >>> times = pd.date_range("2021-06-21 14:00", periods=3, freq="h", tz="UTC")
+    >>> sky = clearsky.irradiance(times, latitude=39.74, longitude=-105.18, altitude=1829,
+    ...                           outputs=[])
+    >>> list(sky.columns)
+    ['apparent_zenith', 'dni', 'dhi', 'ghi', 'status']
+    >>> sky.attrs["atmosphere"].split(":")[0]
+    'typical atmosphere of the site and date'
     """
     if zenith is not None:
         warn_zenith()
@@ -1015,7 +1052,10 @@ def pvlib_clearsky(times, latitude=None, longitude=None, altitude=None, *, locat
     **kwargs
         The other arguments of :func:`irradiance`: the turbidity (``beta``, ``aod500`` or
         ``aod550``), the water vapour (``precipitable_water`` [cm], or ``temp_air`` and
-        ``relative_humidity``), ``ozone``, ``albedo``, ``on_invalid``, ``threads`` and so on.
+        ``relative_humidity``), ``ozone``, ``albedo``, ``climatology``, ``outputs``,
+        ``on_invalid``, ``threads`` and so on. With no atmosphere given (``pressure``
+        included), the typical atmosphere of the site and date, as :func:`irradiance`
+        takes it; ``attrs["atmosphere"]`` says so.
 
     Returns
     -------
@@ -1023,7 +1063,7 @@ def pvlib_clearsky(times, latitude=None, longitude=None, altitude=None, *, locat
         Columns ``ghi``, ``dni`` and ``dhi`` [W/m^2], as ``get_clearsky`` has them, then the
         sun's geometry as ``Location.get_solarposition`` names it (``apparent_zenith``,
         ``zenith``, ``apparent_elevation``, ``azimuth`` [degrees]) with ``dni_extra``
-        [W/m^2] and ``airmass`` [-], and with ``surface_tilt`` or ``surface_azimuth`` the
+        [W/m^2] and ``airmass`` [-] (not with ``outputs`` without ``"geometry"``), and with ``surface_tilt`` or ``surface_azimuth`` the
         plane's ``aoi`` and ``poa_*`` (``poa_global``, ``poa_direct`` and ``poa_diffuse``
         among them, the columns that pvlib's ``ModelChain.run_model_from_poa`` takes);
         float64, indexed like ``times``. The irradiances are NaN where the record is not

@@ -117,7 +117,9 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         ``earth_sun_distance`` and, with ``surface_tilt`` or ``surface_azimuth``, the
         plane's ``aoi`` and ``poa_*``, as float32 with ``units`` and ``long_name``
         attributes, and ``status`` as str) on the broadcast dimensions of the inputs,
-        Dask-backed when any input is.
+        Dask-backed when any input is. ``outputs=`` leaves groups out as in
+        :func:`clearsky.irradiance`; with inputs of the atmosphere from the typical
+        atmosphere or a ``climatology``, ``attrs["atmosphere"]`` says which.
 
     Raises
     ------
