@@ -113,7 +113,11 @@ bool read_sets(const Settings &settings, Given &g, std::string &error) {
             return false;
         }
         if (g.column[i] >= 0) {
-            error = "--set " + name + ": the input has a " + name + " column";
+            error = "--set ";
+            error += name;
+            error += ": the input has a ";
+            error += name;
+            error += " column";
             return false;
         }
         if (g.set[i]) {

@@ -28,7 +28,7 @@ struct Settings {
     bool replaced_column = false;                     // a column naming the replaced inputs
     bool typical = false;         // --typical: inputs not given from the typical atmosphere
     bool typical_columns = false; // --typical-columns: the typical values taken, as columns
-    NumberFormat digits;                              // --digits: how values are written
+    NumberFormat digits;          // --digits: how values are written
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -67,7 +67,7 @@ struct Plan {
     // With --typical-columns, the typical values shown, as bits by typical_column_names.
     bool typical_columns = false;
     unsigned typical_shown = 0;
-    NumberFormat digits;          // how the value cells are written
+    NumberFormat digits; // how the value cells are written
 };
 
 // The number of typical value cells of a row.
