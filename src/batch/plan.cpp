@@ -284,6 +284,9 @@ bool plan_plane(const Given &given, const Settings &settings, Plan &plan, std::s
     }
     plan.tilt_column = given.tilt_column;
     plan.surface_azimuth_column = given.surface_azimuth_column;
+    if (!plan.plane && settings.transposition_given)
+        plan.notes.emplace_back("--transposition is not used: no plane is given (--tilt, "
+                                "--surface-azimuth or a tilt or surface_azimuth column)");
     return true;
 }
 

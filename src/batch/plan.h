@@ -24,11 +24,12 @@ struct Settings {
     std::vector<std::pair<std::string, float>> sets;  // --set NAME=VALUE, in the order given
     std::string tilt, surface_azimuth;                // --tilt, --surface-azimuth as typed
     SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
-    bool geometry = false;                            // --geometry: the sun's geometry columns
-    bool replaced_column = false;                     // a column naming the replaced inputs
-    bool typical = false;         // --typical: inputs not given from the typical atmosphere
-    bool typical_columns = false; // --typical-columns: the typical values taken, as columns
-    NumberFormat digits;          // --digits: how values are written
+    bool transposition_given = false; // --transposition was given, for a note without a plane
+    bool geometry = false;            // --geometry: the sun's geometry columns
+    bool replaced_column = false;     // a column naming the replaced inputs
+    bool typical = false;             // --typical: inputs not given from the typical atmosphere
+    bool typical_columns = false;     // --typical-columns: the typical values taken, as columns
+    NumberFormat digits;              // --digits: how values are written
     Settings() : un(ModelState{}.und) {}
 };
 
