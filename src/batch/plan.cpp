@@ -196,7 +196,8 @@ bool choose_turbidity(const Given &given, std::uint32_t typical, int &turbidity,
         return false;
     }
     if (!given(turbidity) && (typical >> BETA & 1u) == 0) {
-        error = "no beta: give a beta, aod500 or aod550 column, or --set beta=VALUE";
+        error = "no beta: give a beta, aod500 or aod550 column, --set beta=VALUE, or --typical for "
+                "the typical atmosphere of the site and date";
         return false;
     }
     return true;
@@ -207,7 +208,8 @@ bool choose_water(const Given &given, std::uint32_t typical, bool &derive_water,
                   std::string &error) {
     derive_water = !given(W) && (typical >> W & 1u) == 0;
     if (derive_water && !given(T) && !given(RH)) {
-        error = "no precipitable water: give a w column, t and rh columns, or --set w=VALUE";
+        error = "no precipitable water: give a w column, t and rh columns, --set w=VALUE, or "
+                "--typical";
         return false;
     }
     if (derive_water && (!given(T) || !given(RH))) {
