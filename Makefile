@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build run test test-asan fuzz bench bench-python validate web web-serve \
-	web-bench web-study web-screenshot install uninstall clean abi-check abi-baseline abi-library
+	web-bench web-study web-screenshot install uninstall clean abi-check abi-baseline abi-library lint
 
 all: build
 
@@ -41,6 +41,12 @@ abi-library:
 	cmake -S . -B $(ABI_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
 		-DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS=-g
 	cmake --build $(ABI_BUILD) -j $(JOBS) --target libclearsky
+# The code's form and its static checks: clang-format over every tracked C++ file, and
+# clang-tidy (the checks in .clang-tidy) over the library, the programs and the extension.
+LINT_BUILD ?= build-lint
+lint: deps
+	BUILD=$(LINT_BUILD) JOBS=$(JOBS) bash scripts/lint.sh
+
 abi-check: abi-library
 	bash scripts/abi_check.sh check $(ABI_BUILD)/libclearsky.so $(ABI_BASELINE) include/clearsky
 abi-baseline: abi-library
@@ -146,4 +152,4 @@ uninstall:
 	bash scripts/uninstall.sh $(INSTALLED)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(ABI_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(LINT_BUILD) $(ABI_BUILD)

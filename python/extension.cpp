@@ -111,7 +111,8 @@ void set_time(clearsky::Record &r, std::int64_t ns, DayCache &cache) {
     r.day = cache.day;
     // Whole seconds, as every time of the table program has, divide exactly as integers.
     constexpr std::int64_t ns_per_s = 1000000000;
-    const double seconds = of_day % ns_per_s == 0 ? static_cast<double>(of_day / ns_per_s)
+    const std::int64_t whole_seconds = of_day / ns_per_s;
+    const double seconds = of_day % ns_per_s == 0 ? static_cast<double>(whole_seconds)
                                                   : static_cast<double>(of_day) / 1e9;
     r.hour = static_cast<float>(seconds / 3600.0);
 }
@@ -656,8 +657,9 @@ sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcec
     const std::size_t n = static_cast<std::size_t>(days.size());
     if (static_cast<std::size_t>(zones.size()) != n)
         throw py::value_error("days and zones differ in length");
-    py::array_t<double> noon(n), rise(n), set(n);
-    py::array_t<std::uint8_t> daylight(n);
+    const auto size = static_cast<py::ssize_t>(n);
+    py::array_t<double> noon(size), rise(size), set(size);
+    py::array_t<std::uint8_t> daylight(size);
     const std::int64_t *d = days.data();
     const double *z = zones.data();
     double *pn = noon.mutable_data(), *pr = rise.mutable_data(), *ps = set.mutable_data();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libgtest-dev libbenchmark-dev libcsv-dev libcli11-dev libhowardhinnant-date-dev
-  libfast-float-dev groff pkgconf
+  libfast-float-dev groff pkgconf clang-format clang-tidy
   # the reference calculations of the tests, the Python package and its tests
   python3-dev pybind11-dev python3-pybind11 python3-numpy python3-pandas python3-xarray
   python3-dask python3-distributed python3-matplotlib python3-pytest

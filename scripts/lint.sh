@@ -12,7 +12,13 @@ git ls-files -z '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 # The sources of the project itself, not the generated or third-party ones in the build tree.
-run-clang-tidy -p "$BUILD" -j "$JOBS" -quiet "$(pwd)/(src|python)/.*\.cpp$" 2>&1 |
-  grep -v '^[0-9]* warnings\? generated\.$' | grep -v '^Suppressed' | grep -v 'Use -header-filter' |
-  tee "$BUILD/clang-tidy.log" | grep -E 'warning:|error:' && { echo "clang-tidy: see $BUILD/clang-tidy.log" >&2; exit 1; }
+# The findings are read from the log (without the terminal's colours), not from the exit status,
+# which run-clang-tidy also sets for a file it could not check.
+log="$BUILD/clang-tidy.log"
+run-clang-tidy -p "$BUILD" -j "$JOBS" -quiet "$(pwd)/(src|python)/.*\.cpp$" >"$log" 2>&1 || true
+sed -i 's/\x1b\[[0-9;]*m//g' "$log"
+if grep -E '(warning|error): ' "$log"; then
+  echo "clang-tidy: the findings above, in $log" >&2
+  exit 1
+fi
 echo "clang-format and clang-tidy: clean"

@@ -172,6 +172,15 @@ TEST(BatchTable, TemperatureBesideTypedWaterIsNotUsed) {
     EXPECT_EQ(parse_csv(r.out).at(1).back(), "ok");
 }
 
+// A sky model without a plane has nothing to carry the sky onto: the run says so.
+TEST(BatchTable, TranspositionWithoutAPlaneIsNotUsed) {
+    ProgramRun r = run_batch({"--transposition", "perez"}, "z,beta,w\n30,0.1,1.5\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "clearsky-batch: note: --transposition is not used: no plane is given "
+                     "(--tilt, --surface-azimuth or a tilt or surface_azimuth column)\n");
+    EXPECT_EQ(r.out, run_batch({}, "z,beta,w\n30,0.1,1.5\n").out);
+}
+
 // Many chunks of rows, with invalid, rejected and out-of-range rows among them: the output,
 // the messages and the status do not depend on the number of threads, and rows keep their
 // input order.

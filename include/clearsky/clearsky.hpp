@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -120,6 +121,19 @@ struct Inputs {
     bool has(Input input) const { return (bits >> static_cast<unsigned>(input) & 1u) != 0; }
     bool empty() const { return bits == 0; }
 };
+
+// The set of the inputs listed: `run.typical = clearsky::inputs_of({Input::beta, Input::w})`.
+constexpr Inputs inputs_of(std::initializer_list<Input> list) {
+    Inputs set;
+    for (Input input : list)
+        set.bits |= std::uint32_t{1} << static_cast<unsigned>(input);
+    return set;
+}
+
+// Every input that the typical atmosphere gives (`Run::typical`): the ozone, the turbidity,
+// both Angstrom exponents, the water, the pressure and the albedo.
+inline constexpr Inputs every_typical_input =
+    inputs_of({Input::uo, Input::beta, Input::alfa1, Input::alfa2, Input::w, Input::p, Input::rog});
 
 // The typical atmosphere of a site and a date, for a user who knows only where and when; a
 // member that is not used or not known is NaN.

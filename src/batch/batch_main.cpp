@@ -8,6 +8,7 @@
 #include "batch/plan.h"
 #include "batch/progress.h"
 #include "platform/cores.h"
+#include "platform/error_text.h"
 #include "platform/std_descriptors.h"
 
 #include <cerrno>
@@ -68,7 +69,7 @@ int main(int argc, char **argv) {
     // Each thread would otherwise reserve a malloc arena of its own, 64 MiB of address space
     // apiece, which a memory limit (ulimit -v) runs out of before the data does. The threads
     // allocate once per chunk, so that two arenas serve them without waiting.
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_ARENA_MAX, 2); // NOLINT(concurrency-mt-unsafe): before any thread starts
 #endif
     try {
         return run(argc, argv);
@@ -91,14 +92,14 @@ int run(int argc, char **argv) {
                         : early == 0 && (closed & 2u)                   ? EBADF
                                                                         : 0;
         if (err != 0)
-            return usage_error(std::string("cannot write the output: ") + std::strerror(err));
+            return usage_error(std::string("cannot write the output: ") + error_text(err));
         return early;
     }
 
     const bool from_stdin = options.input.empty() || options.input == "-";
     const std::string input_name = from_stdin ? "standard input" : options.input;
     const int in_fd = from_stdin ? 0 : open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in_fd < 0) return usage_error("cannot open " + input_name + ": " + std::strerror(errno));
+    if (in_fd < 0) return usage_error("cannot open " + input_name + ": " + error_text(errno));
     struct stat in_stat {};
     const bool regular = fstat(in_fd, &in_stat) == 0 && S_ISREG(in_stat.st_mode);
 
@@ -106,7 +107,7 @@ int run(int argc, char **argv) {
     std::vector<std::string> header;
     if (!in.read_header(header)) {
         if (in.read_error() != 0)
-            return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
+            return usage_error("cannot read " + input_name + ": " + error_text(in.read_error()));
         if (in.header_fault() != RowFault::none)
             return usage_error("the header row of " + input_name +
                                " cannot be read: " + fault_reason(in.header_fault()));
@@ -124,9 +125,9 @@ int run(int argc, char **argv) {
     // A descriptor link to a standard descriptor that was closed leads to the null device.
     const int linked = options.output.empty() ? -1 : descriptor_link(options.output);
     if (linked >= 0 && linked <= 2 && (closed & (1u << linked)))
-        return usage_error("cannot open " + options.output + ": " + std::strerror(EBADF));
+        return usage_error("cannot open " + options.output + ": " + error_text(EBADF));
     if (options.output.empty() && (closed & 2u))
-        return usage_error(std::string("cannot write the output: ") + std::strerror(EBADF));
+        return usage_error(std::string("cannot write the output: ") + error_text(EBADF));
     if (!options.output.empty()) {
         struct stat out_stat {};
         if (regular && stat(options.output.c_str(), &out_stat) == 0 &&
@@ -134,7 +135,7 @@ int run(int argc, char **argv) {
             return usage_error("the output file " + options.output + " is the input file");
         out_fd = out_file.open(options.output);
         if (out_fd < 0)
-            return usage_error("cannot open " + options.output + ": " + std::strerror(errno));
+            return usage_error("cannot open " + options.output + ": " + error_text(errno));
     }
     for (const std::string &note : plan.notes)
         std::fprintf(stderr, "clearsky-batch: note: %s\n", note.c_str());
@@ -153,12 +154,11 @@ int run(int argc, char **argv) {
     const RunCount count = run_rows(in, plan, out, jobs, progress);
     if (in.read_error() != 0) {
         OutputFile::discard();
-        return usage_error("cannot read " + input_name + ": " + std::strerror(in.read_error()));
+        return usage_error("cannot read " + input_name + ": " + error_text(in.read_error()));
     }
     if (out_fd != 1) {
         const int err = out_file.commit();
-        if (err != 0)
-            return usage_error("cannot write " + options.output + ": " + std::strerror(err));
+        if (err != 0) return usage_error("cannot write " + options.output + ": " + error_text(err));
     }
     if (count.replaced.rows > 0) report_replaced(count.replaced, plan.replaced_column);
     return count.invalid > 0 ? 1 : 0;

@@ -42,7 +42,7 @@ class Output {
     void wrote(const char *end) { n_ = static_cast<std::size_t>(end - s_.data()); }
 
   private:
-    static constexpr std::size_t kStep = 16 * 1024;
+    static constexpr std::size_t kStep = std::size_t{16} * 1024;
     std::string &s_;
     std::size_t n_;
 };

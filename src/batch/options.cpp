@@ -142,6 +142,7 @@ int parse_options(int argc, char **argv, Options &options) {
 
     Settings &s = options.settings;
     clearsky::transposition_of(transposition, s.transposition);
+    s.transposition_given = app.count("--transposition") > 0;
     if (!latitude.empty() && !site_value("--latitude", latitude, -90, 90, s.latit)) return 2;
     if (!longitude.empty()) {
         if (!site_value("--longitude", longitude, -360, 360, s.longit)) return 2;

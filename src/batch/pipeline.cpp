@@ -2,6 +2,7 @@
 
 #include "batch/evaluate.h"
 #include "batch/output_file.h"
+#include "platform/error_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,7 +45,7 @@ void write_all(int fd, const char *data, std::size_t n) {
             if (fd == 2) return;
             char text[256];
             std::snprintf(text, sizeof text, "cannot write the output: %s",
-                          std::strerror(w < 0 ? errno : EIO));
+                          error_text(w < 0 ? errno : EIO).c_str());
             fail(text);
         }
         data += w;

@@ -113,7 +113,11 @@ bool read_sets(const Settings &settings, Given &g, std::string &error) {
             return false;
         }
         if (g.column[i] >= 0) {
-            error = "--set " + name + ": the input has a " + name + " column";
+            error = "--set ";
+            error += name;
+            error += ": the input has a ";
+            error += name;
+            error += " column";
             return false;
         }
         if (g.set[i]) {
@@ -192,7 +196,8 @@ bool choose_turbidity(const Given &given, std::uint32_t typical, int &turbidity,
         return false;
     }
     if (!given(turbidity) && (typical >> BETA & 1u) == 0) {
-        error = "no beta: give a beta, aod500 or aod550 column, or --set beta=VALUE";
+        error = "no beta: give a beta, aod500 or aod550 column, --set beta=VALUE, or --typical for "
+                "the typical atmosphere of the site and date";
         return false;
     }
     return true;
@@ -203,7 +208,8 @@ bool choose_water(const Given &given, std::uint32_t typical, bool &derive_water,
                   std::string &error) {
     derive_water = !given(W) && (typical >> W & 1u) == 0;
     if (derive_water && !given(T) && !given(RH)) {
-        error = "no precipitable water: give a w column, t and rh columns, or --set w=VALUE";
+        error = "no precipitable water: give a w column, t and rh columns, --set w=VALUE, or "
+                "--typical";
         return false;
     }
     if (derive_water && (!given(T) || !given(RH))) {
@@ -280,6 +286,9 @@ bool plan_plane(const Given &given, const Settings &settings, Plan &plan, std::s
     }
     plan.tilt_column = given.tilt_column;
     plan.surface_azimuth_column = given.surface_azimuth_column;
+    if (!plan.plane && settings.transposition_given)
+        plan.notes.emplace_back("--transposition is not used: no plane is given (--tilt, "
+                                "--surface-azimuth or a tilt or surface_azimuth column)");
     return true;
 }
 

@@ -24,11 +24,12 @@ struct Settings {
     std::vector<std::pair<std::string, float>> sets;  // --set NAME=VALUE, in the order given
     std::string tilt, surface_azimuth;                // --tilt, --surface-azimuth as typed
     SkyDiffuse transposition = SkyDiffuse::isotropic; // --transposition
-    bool geometry = false;                            // --geometry: the sun's geometry columns
-    bool replaced_column = false;                     // a column naming the replaced inputs
-    bool typical = false;         // --typical: inputs not given from the typical atmosphere
-    bool typical_columns = false; // --typical-columns: the typical values taken, as columns
-    NumberFormat digits;                              // --digits: how values are written
+    bool transposition_given = false; // --transposition was given, for a note without a plane
+    bool geometry = false;            // --geometry: the sun's geometry columns
+    bool replaced_column = false;     // a column naming the replaced inputs
+    bool typical = false;             // --typical: inputs not given from the typical atmosphere
+    bool typical_columns = false;     // --typical-columns: the typical values taken, as columns
+    NumberFormat digits;              // --digits: how values are written
     Settings() : un(ModelState{}.und) {}
 };
 
@@ -67,7 +68,7 @@ struct Plan {
     // With --typical-columns, the typical values shown, as bits by typical_column_names.
     bool typical_columns = false;
     unsigned typical_shown = 0;
-    NumberFormat digits;          // how the value cells are written
+    NumberFormat digits; // how the value cells are written
 };
 
 // The number of typical value cells of a row.

@@ -1,5 +1,6 @@
 #include "batch/progress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -27,8 +28,8 @@ void Progress::update(std::size_t rows, std::uint64_t bytes) {
     char line[160];
     int n;
     if (bytes > 0 && bytes <= total_) {
-        const long left = static_cast<long>(
-            elapsed * static_cast<double>(total_ - bytes) / static_cast<double>(bytes) + 0.5);
+        const long left =
+            std::lround(elapsed * static_cast<double>(total_ - bytes) / static_cast<double>(bytes));
         n = std::snprintf(line, sizeof line, "\r%zu rows, %.0f rows/s, %ld:%02ld left\x1b[K", rows,
                           rate, left / 60, left % 60);
     } else {

@@ -1,5 +1,6 @@
 #include "dialogue/console.h"
 
+#include "platform/error_text.h"
 #include "record/model_state.h"
 
 #include <cerrno>
@@ -68,7 +69,8 @@ static ssize_t write_transcript(void *, const char *buf, size_t size) {
 void console_output_lost(int err) {
     if (output_failed) return;
     output_failed = true;
-    std::fprintf(stderr, "clearsky: cannot write the console output: %s\n", std::strerror(err));
+    std::fprintf(stderr, "clearsky: cannot write the console output: %s\n",
+                 error_text(err).c_str());
 }
 
 bool console_output_failed() {
@@ -80,11 +82,12 @@ bool console_output_failed() {
 // read exactly as before; the numeric category is never touched.
 static bool locale_is_utf8() {
     bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const char *set = nl_langinfo(CODESET);
+    // The console program has one thread: nothing else reads the locale meanwhile.
+    if (std::setlocale(LC_CTYPE, "") != nullptr) { // NOLINT(concurrency-mt-unsafe)
+        const char *set = nl_langinfo(CODESET);    // NOLINT(concurrency-mt-unsafe)
         utf8 = set != nullptr && (std::strcmp(set, "UTF-8") == 0 || std::strcmp(set, "utf8") == 0);
     }
-    std::setlocale(LC_CTYPE, "C");
+    std::setlocale(LC_CTYPE, "C"); // NOLINT(concurrency-mt-unsafe)
     return utf8;
 }
 
@@ -282,8 +285,8 @@ bool found_text(FILE *in, const ReadStart &start, char *dst) {
 // the run ends here instead.
 [[noreturn]] void out_of_memory() {
     std::fflush(con_out);
-    std::fprintf(stderr, "clearsky: cannot read an answer: %s\n", std::strerror(ENOMEM));
-    std::exit(1);
+    std::fprintf(stderr, "clearsky: cannot read an answer: %s\n", error_text(ENOMEM).c_str());
+    std::exit(1); // NOLINT(concurrency-mt-unsafe): the console program has one thread
 }
 
 // Asks for `field`; `member`, when not null, is the record's member it is, for the message.

@@ -1,6 +1,7 @@
 // The console program's command line: none for a run, which asks every value at the console;
 // --help and --version for a user who tries them.
 #include "dialogue/program.h"
+#include "platform/error_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +34,7 @@ int show(const std::string &text, bool output_closed) {
                     : output_closed                                             ? EBADF
                                                                                 : 0;
     if (err == 0) return 0;
-    std::fprintf(stderr, "clearsky: cannot write the output: %s\n", std::strerror(err));
+    std::fprintf(stderr, "clearsky: cannot write the output: %s\n", error_text(err).c_str());
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // stamp and a credit block appended to the results file.
 #include "dialogue/console.h"
 #include "dialogue/program.h"
+#include "platform/error_text.h"
 #include "record/format.h"
 #include "record/model_state.h"
 #include "record/results.h"
@@ -211,7 +212,7 @@ void write_report(ModelState &ms) {
         std::fflush(con_out);
         std::fprintf(stderr, "clearsky: cannot append the results to \"%s\": %s\n", results_path,
                      err == ELOOP ? "it is a symbolic link, which is not followed"
-                                  : std::strerror(err));
+                                  : error_text(err).c_str());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "atmosphere/typical.h"
 #include "record/inputs.h"
+#include "record/kept.h"
 #include "record/replaced.h"
 #include "record/turbidity.h"
 
@@ -47,8 +48,13 @@ void offset_zone(ModelState &ms, float offset) {
 void typical_inputs(ModelState &ms, std::uint32_t bits, Evaluation &out) {
     out.typical = bits;
     out.typical_values = {nan, nan, nan, nan, nan, nan};
-    const TypicalAtmosphere a = typical_atmosphere(ms.latit, ms.longit, ms.altit, whole(ms.year),
-                                                   whole(ms.month), whole(ms.day));
+    // A series holds many records of one site and day: the thread keeps the last site's and
+    // date's values, formed anew whenever any of them differs.
+    const TypicalAtmosphere a =
+        with_kept<TypicalAtmosphereCache>([&ms](TypicalAtmosphereCache &cache) {
+            return cache(ms.latit, ms.longit, ms.altit, whole(ms.year), whole(ms.month),
+                         whole(ms.day));
+        });
     const auto has = [bits](int input) { return (bits >> input & 1u) != 0; };
     TypicalValues &v = out.typical_values;
     if (has(UO)) ms.uo = v.uo = a.uo;

@@ -58,7 +58,7 @@ std::size_t put_digits(char *dst, unsigned __int128 v) {
 // One pair of digits, 0 to 99, as two bytes in the order of memory.
 inline std::uint64_t pair(std::uint32_t v) {
     std::uint16_t two;
-    std::memcpy(&two, digit_pairs + 2 * v, 2);
+    std::memcpy(&two, digit_pairs + 2 * static_cast<std::size_t>(v), 2);
     return two;
 }
 
