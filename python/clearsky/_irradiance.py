@@ -737,10 +737,8 @@ def _from_climatology(call, climatology):
     shapes = [call.inputs[k].shape for k in keys if k in call.inputs]
     shapes += [m.shape for m in call.masks.values()]
     shape = _broadcast_shape(shapes)
-    if shape is None:
-        return wanted  # the shapes are named in the error that follows
-    if call.index is not None and shape != (len(call.index),):
-        return  # the error follows
+    if shape is None or (call.index is not None and shape != (len(call.index),)):
+        return  # the shapes are named in the error that follows
 
     def site(key, default):
         if key not in call.inputs:

@@ -161,6 +161,9 @@ def test_a_climatology_must_be_one():
         clearsky.irradiance(TIMES, **GOLDEN, climatology={"aod550": 0.1})
     with pytest.raises(ValueError, match="needs times"):
         clearsky.irradiance(apparent_zenith=30, climatology=climatology())
+    # the site's shapes checked as without a climatology
+    with pytest.raises(ValueError, match="do not broadcast to one shape"):
+        clearsky.irradiance(TIMES, latitude=[40.0, 41.0], longitude=0, climatology=climatology())
 
 
 PLANE = dict(surface_tilt=30, surface_azimuth=180, transposition="perez")
