@@ -1,6 +1,7 @@
 #include "atmosphere/typical.h"
 
 #include "record/model_state.h"
+#include "record/units.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +12,6 @@ namespace clearsky::detail {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0; // [rad/deg]
 
 // Days from 1970-01-01 to the proleptic Gregorian date y-m-d, for a month 1 to 12 and any day
 // (the day added as it is, so that day 0 is the last day of the month before).

@@ -14,7 +14,8 @@ namespace clearsky::detail {
 namespace {
 
 // Single-precision constants of the sun's position, held as double so that every formula
-// that uses them runs in double.
+// that uses them runs in double. This pi is the float nearest to pi, as the model's sun
+// takes it, not the double of record/units.h: its last bits show in the printed results.
 const double pi = 3.1415927f;
 const double twopi = f32(pi + pi); // 6.2831855
 // Degrees to radians [rad/deg], the same value as degrad.

@@ -1,5 +1,6 @@
 #include "site/sun_times.h"
 
+#include "record/units.h"
 #include "site/site.h"
 
 #include <cmath>
@@ -19,8 +20,8 @@ namespace clearsky::detail {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
-constexpr double deg = pi / 180;
+constexpr double pi = kPi;
+constexpr double deg = kDegree; // [rad/deg]
 
 // The tolerance of the latitude test that a run starts with (ModelState::epsiln) [deg].
 constexpr float kLatitudeTolerance = 0.001f;
