@@ -50,8 +50,9 @@ def main():
         client = Client(cluster)
     start = time.perf_counter()
     sky = clearsky.irradiance_dataset(grid, beta=0.1, ozone=0.3, precipitable_water=1.5,
-                                      chunks={"time": args.chunk_hours})
-    sky[["ghi", "dni", "dhi"]].to_zarr(args.store, mode="w")
+                                      chunks={"time": args.chunk_hours},
+                                      outputs=["ghi", "dni", "dhi"])
+    sky.to_zarr(args.store, mode="w")
     seconds = time.perf_counter() - start
     records = args.hours * grid.latitude.size * grid.longitude.size
     if client is not None:

@@ -461,6 +461,7 @@ class _Call:
         self.pvlib = False
         self.shape = ()
         self.listed = ""  # the shapes of the arguments, for messages
+        self.wanted = {}  # the optional parts of the evaluation by name; absent: computed
 
     def put(self, field, name, value):
         """Takes `value` of the argument `name` as the record field `field`."""
@@ -660,6 +661,7 @@ def _evaluate(call):
         values, codes, texts, replaced = _clearsky.evaluate(
             list(call.shape), views, call.sun, call.water, call.turbidity,
             45.0, 0.0, 0.0, call.no2, call.threads, call.plane, call.transposition,
+            **call.wanted,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "

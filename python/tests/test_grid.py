@@ -31,7 +31,7 @@ def numpy_call(ds, **extra):
 
 
 def assert_same(result, expected):
-    assert result.ghi.dims == ("time", "latitude", "longitude")
+    assert all(v.dims == ("time", "latitude", "longitude") for v in result.data_vars.values())
     for name in expected:
         got = result[name].values
         if name == "status":
@@ -79,3 +79,45 @@ def test_bad_grid_input():
             clearsky.irradiance_dataset(lazy, aod550=0.1)
         with pytest.raises(TypeError, match="ozone must be a number"):
             clearsky.irradiance_dataset(lazy, ozone=ds.ozone.astype(str))
+
+
+# Sets of asked results, each needing another part of the evaluation (or none of them); a
+# plane adds its own values, poa_diffuse among them.
+@pytest.mark.parametrize("outputs, plane", [
+    (["ghi", "dni", "dhi"], False),
+    (["azimuth", "status"], False),
+    (["taua"], False),
+    (["status", "global_par", "earth_sun_distance", "apparent_zenith"], False),
+    (["poa_diffuse", "poa_illuminance", "aoi"], True),
+    (["poa_global"], True),
+])
+def test_asked_outputs_alone_with_the_bits_of_all(outputs, plane):
+    ds = map_dataset()
+    extra = {"surface_tilt": 30.0, "surface_azimuth": 160.0, "transposition": "perez"} \
+        if plane else {}
+    expected = numpy_call(ds, **extra)
+    for chunks in (None, {"time": 5}):
+        result = clearsky.irradiance_dataset(ds, outputs=outputs, chunks=chunks, **extra)
+        assert list(result.data_vars) == outputs
+        assert_same(result.compute(), {name: expected[name] for name in outputs})
+
+
+def test_asked_outputs_keep_the_invalid_records():
+    ds = map_dataset()
+    ds["beta"][0, 0] = 5.0  # replaced by the limit: NaN with on_invalid="nan"
+    expected = numpy_call(ds, on_invalid="nan")
+    result = clearsky.irradiance_dataset(ds, outputs=["ghi", "status"], on_invalid="nan")
+    assert_same(result, {name: expected[name] for name in ("ghi", "status")})
+    assert np.isnan(result.ghi.values[:, 0, 0]).all()
+    with pytest.warns(clearsky.InputWarning, match="beta 5 above 1.1"):
+        clearsky.irradiance_dataset(ds, outputs=["dni"]).compute()
+
+
+@pytest.mark.parametrize("outputs, message", [
+    (["ghi", "poa_global"], "not 'poa_global'"),
+    (["ghi", "ghi"], "each once"),
+    ([], "outputs must name"),
+])
+def test_bad_outputs(outputs, message):
+    with pytest.raises(ValueError, match=message):
+        clearsky.irradiance_dataset(map_dataset(), outputs=outputs)
