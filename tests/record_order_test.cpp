@@ -107,7 +107,8 @@ TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
 namespace {
 
 // Records with sites of their own that differ from the site before in one value each (the
-// latitude, the longitude, the elevation, the zone, universal time), in runs of one site:
+// latitude, the longitude, the elevation, the zone, universal time), in runs of one site, as
+// the rows of a grid are:
 // each record gives the bits that it gives when evaluated after a record at another site.
 TEST(RecordOrder, RecordsAtTheirOwnSitesInRunsGiveTheBitsOfEachAlone) {
     clearsky::Run run;
@@ -132,6 +133,8 @@ TEST(RecordOrder, RecordsAtTheirOwnSitesInRunsGiveTheBitsOfEachAlone) {
     vary([](clearsky::Site &s) { s.zone = 3; });
     vary([](clearsky::Site &s) { s.utc = true; });
     vary([](clearsky::Site &s) { s.longitude = 400; }); // out of range: replaced
+    vary([](clearsky::Site &s) { s.longitude = -170; });
+    vary([](clearsky::Site &s) { s.latitude = 80; });
 
     std::vector<clearsky::Record> records;
     for (const clearsky::Site &site : sites) {
