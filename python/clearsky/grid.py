@@ -96,20 +96,22 @@ def _block(*arrays, names, scalars, threads, outputs):
     if call.on_invalid != "ignore" and notes:
         warn("; ".join(notes))
 
-    def value(name):
-        if name == "poa_diffuse":
-            return _plane_diffuse(value("poa_global"), value("poa_direct"))
-        v = values[_FIELD_INDEX[_LIBRARY_NAMES[name]], ...].copy()
-        if spoilt.any():
-            v = v.copy()
-            v[spoilt] = np.nan
-        return v
-
     return tuple(
         _clearsky.status_texts(statuses.codes, statuses.texts) if name == "status"
-        else value(name)
+        else _value(values, spoilt, name)
         for name in outputs
     )
+
+
+def _value(values, spoilt, name):
+    """The result `name` from the library's values of a block, NaN where `spoilt`: an array of
+    its own, so that the block of all values is freed when the block's call returns."""
+    if name == "poa_diffuse":
+        return _plane_diffuse(_value(values, spoilt, "poa_global"),
+                              _value(values, spoilt, "poa_direct"))
+    v = values[_FIELD_INDEX[_LIBRARY_NAMES[name]], ...].copy()
+    v[spoilt] = np.nan
+    return v
 
 
 def _one_block(*arrays, **kwargs):
