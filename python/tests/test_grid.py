@@ -121,3 +121,26 @@ def test_asked_outputs_keep_the_invalid_records():
 def test_bad_outputs(outputs, message):
     with pytest.raises(ValueError, match=message):
         clearsky.irradiance_dataset(map_dataset(), outputs=outputs)
+
+
+def test_a_block_leaves_no_array_to_the_cycle_collector():
+    # A block's values freed when it returns, not held by a reference cycle until the
+    # collector runs: otherwise the blocks of a large grid pile up in memory.
+    import gc
+
+    ds = map_dataset().chunk({"time": 6})
+    extra = {"surface_tilt": 30.0, "surface_azimuth": 160.0}
+    gc.collect()
+    gc.disable()
+    gc.set_debug(gc.DEBUG_SAVEALL)
+    try:
+        for outputs in (["ghi", "poa_diffuse"], None):
+            clearsky.irradiance_dataset(ds, outputs=outputs, **extra).compute(
+                scheduler="synchronous")
+        gc.collect()
+        arrays = [o for o in gc.garbage if isinstance(o, np.ndarray) and o.size >= 24 * 12 * 10]
+    finally:
+        gc.set_debug(0)
+        gc.garbage.clear()
+        gc.enable()
+    assert arrays == []
