@@ -138,7 +138,9 @@ def test_a_block_leaves_no_array_to_the_cycle_collector():
             clearsky.irradiance_dataset(ds, outputs=outputs, **extra).compute(
                 scheduler="synchronous")
         gc.collect()
-        arrays = [o for o in gc.garbage if isinstance(o, np.ndarray) and o.size >= 24 * 12 * 10]
+        # arrays are not tracked themselves: those that the garbage holds
+        arrays = [r for o in gc.garbage for r in gc.get_referents(o)
+                  if isinstance(r, np.ndarray) and r.size >= 6 * 12 * 10]
     finally:
         gc.set_debug(0)
         gc.garbage.clear()
