@@ -166,9 +166,9 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, outputs=None, **
         Dask-backed data (Dask runs the blocks in parallel itself).
     outputs : sequence of str, optional
         The results to compute, by their names below (``status`` among them); None: all.
-        Only the parts of the evaluation that they need run (the geometry, ``taua``, the
-        illuminance and PAR are skipped when none of theirs is asked), which a grid written
-        for a few results takes much less time for; each value keeps its bits.
+        Only the parts of the evaluation that they need run: the geometry, ``taua``, the
+        illuminance and PAR, and the status texts are skipped when none of theirs is asked.
+        Each value has the bits that it has among all results.
     **inputs : xarray.DataArray or scalar
         Arguments of :func:`clearsky.irradiance`; ``times`` may be given as a DataArray of
         datetime64 values.
