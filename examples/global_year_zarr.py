@@ -24,6 +24,31 @@ import xarray as xr
 import clearsky
 
 
+def write_block(*blocks, store, names, block_info=None):
+    """Writes the blocks of `names` (one block of each, for the same cells) into their arrays of
+    the zarr store; a block of one element, 0, for the graph."""
+    import zarr
+
+    region = tuple(slice(*where) for where in block_info[0]["array-location"])
+    for name, block in zip(names, blocks):
+        zarr.open_array(f"{store}/{name}", mode="r+")[region] = block
+    return np.zeros((1,) * blocks[0].ndim, np.int8)
+
+
+def to_zarr(sky, store):
+    """`sky.to_zarr(store, mode="w")`, its variables written block by block, each block of
+    every variable in one task: the store's own tasks write each variable on its own, which
+    Dask orders so that the blocks of one wait in memory until all are computed."""
+    import dask.array as da
+
+    sky.to_zarr(store, mode="w", compute=False)  # the metadata and coordinates
+    names = list(sky.data_vars)
+    arrays = [sky[name].data for name in names]
+    written = da.map_blocks(write_block, *arrays, store=store, names=names, dtype=np.int8,
+                            chunks=tuple((1,) * len(c) for c in arrays[0].chunks))
+    written.sum().compute()
+
+
 def peak_mib(who):
     return resource.getrusage(who).ru_maxrss / 1024
 
@@ -50,8 +75,9 @@ def main():
         client = Client(cluster)
     start = time.perf_counter()
     sky = clearsky.irradiance_dataset(grid, beta=0.1, ozone=0.3, precipitable_water=1.5,
-                                      chunks={"time": args.chunk_hours})
-    sky[["ghi", "dni", "dhi"]].to_zarr(args.store, mode="w")
+                                      chunks={"time": args.chunk_hours},
+                                      variables=["ghi", "dni", "dhi"])
+    to_zarr(sky, args.store)
     seconds = time.perf_counter() - start
     records = args.hours * grid.latitude.size * grid.longitude.size
     if client is not None:

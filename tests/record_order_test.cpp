@@ -103,3 +103,68 @@ TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
 }
 
 } // namespace
+
+namespace {
+
+// Records with sites of their own that differ from the site before in one value each (the
+// latitude, the longitude, the elevation, the zone, universal time), in runs of one site, as
+// the rows of a grid are:
+// each record gives the bits that it gives when evaluated after a record at another site.
+TEST(RecordOrder, RecordsAtTheirOwnSitesInRunsGiveTheBitsOfEachAlone) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.plane = clearsky::Plane{20, 200};
+    clearsky::Site base;
+    base.latitude = 44.95f; // within the latitude test's tolerance of 45 deg at first
+    base.longitude = 10;
+    base.zone = 1;
+    std::vector<clearsky::Site> sites(1, base);
+    const auto vary = [&](auto change) {
+        clearsky::Site s = sites.back();
+        change(s);
+        sites.push_back(s);
+    };
+    vary([](clearsky::Site &s) { s.latitude = 44.9990f; });
+    vary([](clearsky::Site &s) { s.latitude = -30.5f; });
+    vary([](clearsky::Site &s) { s.longitude = 10.5f; });
+    vary([](clearsky::Site &s) { s.altitude = 1500; });
+    vary([](clearsky::Site &s) { s.altitude = 12000; }); // the estimate above 10 km
+    vary([](clearsky::Site &s) { s.zone = 30; });        // out of range: replaced
+    vary([](clearsky::Site &s) { s.zone = 3; });
+    vary([](clearsky::Site &s) { s.utc = true; });
+    vary([](clearsky::Site &s) { s.longitude = 400; }); // out of range: replaced
+    vary([](clearsky::Site &s) { s.longitude = -170; });
+    vary([](clearsky::Site &s) { s.latitude = 80; });
+
+    std::vector<clearsky::Record> records;
+    for (const clearsky::Site &site : sites) {
+        for (int k = 0; k < 4; ++k) {
+            clearsky::Record r;
+            r.year = 2015;
+            r.month = 3;
+            r.day = 21;
+            r.hour = 9.5f + static_cast<float>(k);
+            r.beta = 0.08f;
+            r.w = 1.2f;
+            r.site = site;
+            records.push_back(r);
+        }
+    }
+    const std::vector<clearsky::Result> runs = clearsky::evaluate(run, records, 1);
+    std::size_t ok = 0, replaced = 0;
+    for (std::size_t i = records.size(); i-- > 0;) {
+        // Backwards, one at a time: each follows a record at another site or at its own.
+        const clearsky::Result alone = clearsky::evaluate(run, records[i]);
+        EXPECT_EQ(bits_of(alone), bits_of(runs[i])) << "record " << i;
+        EXPECT_EQ(alone.replaced.bits, runs[i].replaced.bits) << "record " << i;
+        ok += alone.status == clearsky::Status::ok;
+        replaced += alone.replaced.bits != 0;
+    }
+    EXPECT_GT(ok, records.size() / 2);
+    EXPECT_EQ(replaced, 8u); // the out-of-range zone, and the longitude
+    // Each change of the site shows in the results of its run.
+    for (std::size_t s = 1; s < sites.size(); ++s)
+        EXPECT_NE(bits_of(runs[4 * s]), bits_of(runs[4 * s - 4])) << "site " << s;
+}
+
+} // namespace

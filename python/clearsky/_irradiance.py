@@ -550,6 +550,7 @@ class _Call:
         self.source = None  # the climatology
         self.shape = ()
         self.listed = ""  # the shapes of the arguments, for messages
+        self.wanted = {}  # the optional parts of the evaluation by name; absent: computed
 
     def put(self, field, name, value):
         """Takes `value` of the argument `name` as the record field `field`."""
@@ -870,8 +871,11 @@ def _evaluate(call):
         values, codes, texts, replaced, *_ = _clearsky.evaluate(
             list(call.shape), views, call.sun, call.water, call.turbidity,
             45.0, 0.0, 0.0, call.no2, call.threads, call.plane, call.transposition,
-            typical=typical, geometry="geometry" in call.groups, aod="aod" in call.groups,
-            illuminance_par="illuminance_par" in call.groups,
+            typical=typical,
+            geometry="geometry" in call.groups and call.wanted.get("geometry", True),
+            aod="aod" in call.groups and call.wanted.get("aod", True),
+            illuminance_par=("illuminance_par" in call.groups
+                             and call.wanted.get("illuminance_par", True)),
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "

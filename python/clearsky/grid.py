@@ -6,8 +6,25 @@ import warnings
 import numpy as np
 import pandas as pd
 
-from ._irradiance import (UNITS, atmosphere_line, atmosphere_sources, irradiance,
-                          output_groups, output_names, warn_zenith)
+from . import _clearsky
+from ._inputs import warn
+from ._irradiance import (
+    _FIELD_INDEX,
+    OUTPUTS,
+    PLANE_OUTPUTS,
+    UNITS,
+    _collect,
+    _evaluate,
+    _missing,
+    _plane_diffuse,
+    _replacement_notes,
+    atmosphere_line,
+    atmosphere_sources,
+    irradiance,
+    output_groups,
+    output_names,
+    warn_zenith,
+)
 
 # The arguments of `irradiance` that a grid may give, and the Dataset names read for them.
 _ARGUMENTS = tuple(
@@ -16,6 +33,16 @@ _ARGUMENTS = tuple(
     if name not in ("threads", "conventions")
 )
 _DATASET_NAMES = {"time": "times"}
+_SIGNATURE = inspect.signature(irradiance)
+_COLLECTED = set(inspect.signature(_collect).parameters)
+
+# The library's name of each result, and the results that need each optional part of the
+# evaluation: the geometry, the broadband optical depth, the illuminance and PAR.
+_LIBRARY_NAMES = dict(OUTPUTS + PLANE_OUTPUTS)
+_GEOMETRY = {"azimuth", "zenith", "apparent_elevation", "dni_extra", "airmass",
+             "earth_sun_distance"}
+_ILLUMINANCE_PAR = {"beam_illuminance", "diffuse_illuminance", "beam_par", "diffuse_par",
+                    "global_par", "poa_par", "poa_illuminance"}
 
 _LONG_NAMES = {
     "apparent_zenith": "solar zenith angle as evaluated, refraction included",
@@ -49,13 +76,50 @@ _LONG_NAMES = {
 
 
 def _block(*arrays, names, scalars, threads, outputs):
-    """One block: the results `outputs` of `irradiance` as a tuple of arrays."""
+    """One block: the results `outputs` of `irradiance` as a tuple of arrays, with only the
+    parts of the evaluation that they need (each value has the bits that `irradiance` gives
+    it)."""
     kwargs = dict(zip(names, arrays))
     kwargs.update(scalars)
     if "times" in kwargs:
         kwargs["times"] = np.asarray(kwargs["times"])
-    result = irradiance(threads=threads, **kwargs)
-    return tuple(result[name] for name in outputs)
+    bound = _SIGNATURE.bind(threads=threads, **kwargs)
+    bound.apply_defaults()
+    arguments = {k: v for k, v in bound.arguments.items() if k in _COLLECTED}
+    call = _collect(arguments.pop("times", None), **arguments)
+    asked = set(outputs)
+    call.wanted = {
+        "geometry": bool(asked & _GEOMETRY),
+        "aod": "taua" in asked,
+        "illuminance_par": bool(asked & _ILLUMINANCE_PAR),
+    }
+    values, statuses, replaced = _evaluate(call)
+    spoilt = _missing(call, statuses, replaced)
+    notes = _replacement_notes(call, statuses, replaced, spoilt)
+    if call.on_invalid != "ignore" and notes:
+        warn("; ".join(notes))
+
+    return tuple(
+        _clearsky.status_texts(statuses.codes, statuses.texts) if name == "status"
+        else _value(values, spoilt, name)
+        for name in outputs
+    )
+
+
+def _value(values, spoilt, name):
+    """The result `name` from the library's values of a block, NaN where `spoilt`: an array of
+    its own, so that the block of all values is freed when the block's call returns."""
+    if name == "poa_diffuse":
+        return _plane_diffuse(_value(values, spoilt, "poa_global"),
+                              _value(values, spoilt, "poa_direct"))
+    v = values[_FIELD_INDEX[_LIBRARY_NAMES[name]], ...].copy()
+    v[spoilt] = np.nan
+    return v
+
+
+def _one_block(*arrays, **kwargs):
+    """`_block` for a single output, which apply_ufunc takes as an array, not a tuple."""
+    return _block(*arrays, **kwargs)[0]
 
 
 def _universal_times(times):
@@ -72,7 +136,7 @@ def _universal_times(times):
                         coords=times.coords, name=times.name)
 
 
-def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
+def irradiance_dataset(data=None, *, chunks=None, threads=None, variables=None, **inputs):
     """Clear-sky irradiance over an xarray grid, lazily with Dask-backed inputs.
 
     The inputs are those of :func:`clearsky.irradiance`, by the same names and in the same
@@ -103,6 +167,11 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
     threads : int, optional
         Threads for each block. None: one per core for data in memory, 1 for each block of
         Dask-backed data (Dask runs the blocks in parallel itself).
+    variables : sequence of str, optional
+        The results to compute, by their names below (``status`` among them); None: all
+        those of ``outputs``. Only the parts of the evaluation that they need run: the
+        geometry, ``taua``, the illuminance and PAR, and the status texts are skipped when
+        none of theirs is asked. Each value has the bits that it has among all results.
     **inputs : xarray.DataArray or scalar
         Arguments of :func:`clearsky.irradiance`; ``times`` may be given as a DataArray of
         datetime64 values.
@@ -117,16 +186,18 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         ``earth_sun_distance`` and, with ``surface_tilt`` or ``surface_azimuth``, the
         plane's ``aoi`` and ``poa_*``, as float32 with ``units`` and ``long_name``
         attributes, and ``status`` as str) on the broadcast dimensions of the inputs,
-        Dask-backed when any input is. ``outputs=`` leaves groups out as in
-        :func:`clearsky.irradiance`; with inputs of the atmosphere from the typical
-        atmosphere or a ``climatology``, ``attrs["atmosphere"]`` says which.
+        Dask-backed when any input is; with ``variables``, those alone in their order.
+        ``outputs=`` leaves groups out as in :func:`clearsky.irradiance`; with inputs of the
+        atmosphere from the typical atmosphere or a ``climatology``, ``attrs["atmosphere"]``
+        says which.
 
     Raises
     ------
     TypeError
         An unknown keyword, or ``data`` that is not a Dataset.
     ValueError
-        As :func:`clearsky.irradiance`, at the call also for Dask-backed inputs.
+        As :func:`clearsky.irradiance`, at the call also for Dask-backed inputs; an
+        ``variables`` name that is not a result of these inputs.
 
     Examples
     --------
@@ -200,7 +271,16 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
             for a in arrays
         ]
     plane = any(given.get(k) is not None for k in ("surface_tilt", "surface_azimuth"))
-    outputs = output_names(plane, output_groups(given.get("outputs"))) + ["status"]
+    names_of_results = output_names(plane, output_groups(given.get("outputs"))) + ["status"]
+    if variables is None:
+        outputs = names_of_results
+    else:
+        outputs = [variables] if isinstance(variables, str) else list(variables)
+        unknown = [o for o in outputs if o not in names_of_results]
+        if unknown or not outputs or len(set(outputs)) < len(outputs):
+            raise ValueError(
+                f"variables must name results, each once, of {', '.join(names_of_results)}"
+                f"{', not ' + ', '.join(map(repr, unknown)) if unknown else ''}")
     # The checks of the arguments now, on no records, rather than when the first block is
     # computed.
     _block(*(np.zeros(0, a.dtype) for a in arrays), names=names, scalars=scalars, threads=1,
@@ -214,14 +294,16 @@ def irradiance_dataset(data=None, *, chunks=None, threads=None, **inputs):
         # them has: that is the point, not a fault.
         warnings.filterwarnings("ignore", message="Increasing number of chunks")
         results = xr.apply_ufunc(
-            _block,
+            _block if len(outputs) > 1 else _one_block,
             *arrays,
             kwargs={"names": names, "scalars": scalars, "threads": threads,
                     "outputs": outputs},
             output_core_dims=[[]] * len(outputs),
             dask="parallelized",
-            output_dtypes=[np.float32] * (len(outputs) - 1) + [object],
+            output_dtypes=[object if name == "status" else np.float32 for name in outputs],
         )
+    if len(outputs) == 1:
+        results = (results,)
     dataset = xr.Dataset({name: r for name, r in zip(outputs, results)})
     climatology = given.get("climatology")
     line = atmosphere_line(*atmosphere_sources(

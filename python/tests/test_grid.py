@@ -31,7 +31,7 @@ def numpy_call(ds, **extra):
 
 
 def assert_same(result, expected):
-    assert result.ghi.dims == ("time", "latitude", "longitude")
+    assert all(v.dims == ("time", "latitude", "longitude") for v in result.data_vars.values())
     for name in expected:
         got = result[name].values
         if name == "status":
@@ -79,3 +79,70 @@ def test_bad_grid_input():
             clearsky.irradiance_dataset(lazy, aod550=0.1)
         with pytest.raises(TypeError, match="ozone must be a number"):
             clearsky.irradiance_dataset(lazy, ozone=ds.ozone.astype(str))
+
+
+# Sets of asked results, each needing another part of the evaluation (or none of them); a
+# plane adds its own values, poa_diffuse among them.
+@pytest.mark.parametrize("outputs, plane", [
+    (["ghi", "dni", "dhi"], False),
+    (["azimuth", "status"], False),
+    (["taua"], False),
+    (["status", "global_par", "earth_sun_distance", "apparent_zenith"], False),
+    (["poa_diffuse", "poa_illuminance", "aoi"], True),
+    (["poa_global"], True),
+])
+def test_asked_outputs_alone_with_the_bits_of_all(outputs, plane):
+    ds = map_dataset()
+    extra = {"surface_tilt": 30.0, "surface_azimuth": 160.0, "transposition": "perez"} \
+        if plane else {}
+    expected = numpy_call(ds, **extra)
+    for chunks in (None, {"time": 5}):
+        result = clearsky.irradiance_dataset(ds, variables=outputs, chunks=chunks, **extra)
+        assert list(result.data_vars) == outputs
+        assert_same(result.compute(), {name: expected[name] for name in outputs})
+
+
+def test_asked_outputs_keep_the_invalid_records():
+    ds = map_dataset()
+    ds["beta"][0, 0] = 5.0  # replaced by the limit: NaN with on_invalid="nan"
+    expected = numpy_call(ds, on_invalid="nan")
+    result = clearsky.irradiance_dataset(ds, variables=["ghi", "status"], on_invalid="nan")
+    assert_same(result, {name: expected[name] for name in ("ghi", "status")})
+    assert np.isnan(result.ghi.values[:, 0, 0]).all()
+    with pytest.warns(clearsky.InputWarning, match="beta 5 above 1.1"):
+        clearsky.irradiance_dataset(ds, variables=["dni"]).compute()
+
+
+@pytest.mark.parametrize("outputs, message", [
+    (["ghi", "poa_global"], "not 'poa_global'"),
+    (["ghi", "ghi"], "each once"),
+    ([], "variables must name"),
+])
+def test_bad_outputs(outputs, message):
+    with pytest.raises(ValueError, match=message):
+        clearsky.irradiance_dataset(map_dataset(), variables=outputs)
+
+
+def test_a_block_leaves_no_array_to_the_cycle_collector():
+    # A block's values freed when it returns, not held by a reference cycle until the
+    # collector runs: otherwise the blocks of a large grid pile up in memory.
+    import gc
+
+    ds = map_dataset().chunk({"time": 6})
+    extra = {"surface_tilt": 30.0, "surface_azimuth": 160.0}
+    gc.collect()
+    gc.disable()
+    gc.set_debug(gc.DEBUG_SAVEALL)
+    try:
+        for outputs in (["ghi", "poa_diffuse"], None):
+            clearsky.irradiance_dataset(ds, variables=outputs, **extra).compute(
+                scheduler="synchronous")
+        gc.collect()
+        # arrays are not tracked themselves: those that the garbage holds
+        arrays = [r for o in gc.garbage for r in gc.get_referents(o)
+                  if isinstance(r, np.ndarray) and r.size >= 6 * 12 * 10]
+    finally:
+        gc.set_debug(0)
+        gc.garbage.clear()
+        gc.enable()
+    assert arrays == []

@@ -4,9 +4,11 @@
 #include "record/inputs.h"
 #include "record/kept.h"
 #include "record/replaced.h"
+#include "record/run_limits.h"
 #include "record/turbidity.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace clearsky::detail {
@@ -69,6 +71,46 @@ void typical_inputs(ModelState &ms, std::uint32_t bits, Evaluation &out) {
     }
 }
 
+// The start state of the last record with a site of its own on this thread, with what formed
+// it: records of one site in a row (a series at a site given per record), or of one site but
+// for the longitude (a row of a grid), start from a copy of it instead of the range rules and
+// the pressure estimate of the site again. The longitude enters the start state only as itself
+// and through its own range rule, which a copy for another longitude takes again.
+struct SiteStart {
+    bool valid = false;
+    float site[5] = {}; // latitude, elevation, zone, universal time (0 or 1), longitude
+    bool derive_sun = false, derive_water = false;
+    float no2 = 0;
+    ModelState start;
+};
+
+// The site's start state as start_run forms it, from the kept one when every value that forms
+// it, but for the longitude, has the bits of the last one's.
+void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
+    const float site[5] = {s.latit, s.altit, s.zone, s.utc ? 1.0f : 0.0f, s.longit};
+    constexpr std::size_t kept_part = 4 * sizeof(float); // all but the longitude
+    with_kept<SiteStart>([&](SiteStart &k) {
+        if (!k.valid || std::memcmp(k.site, site, kept_part) != 0 ||
+            k.derive_sun != run.derive_sun || k.derive_water != run.derive_water ||
+            std::memcmp(&k.no2, &run.no2, sizeof k.no2) != 0) {
+            k.valid = false; // while the state is formed
+            start_run(k.start, run.derive_sun, run.derive_water, s.utc, s.latit, s.longit, s.altit,
+                      s.zone, run.no2);
+            std::memcpy(k.site, site, sizeof site);
+            k.derive_sun = run.derive_sun;
+            k.derive_water = run.derive_water;
+            k.no2 = run.no2;
+            k.valid = true;
+        }
+        ms = k.start;
+        if (std::memcmp(&k.site[4], &s.longit, sizeof s.longit) != 0) {
+            ms.longit = s.longit;
+            ms.replaced &= ~(std::uint32_t{1} << replaced_input::LONGIT);
+            longitude_limit(ms);
+        }
+    });
+}
+
 } // namespace
 
 float altitude_km(double metres) {
@@ -105,9 +147,7 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
         return false;
     }
     if (source.site != nullptr) {
-        const SiteValues &s = *source.site;
-        start_run(ms, run.derive_sun, run.derive_water, s.utc, s.latit, s.longit, s.altit, s.zone,
-                  run.no2);
+        start_site(ms, run, *source.site);
     } else {
         ms = run.start;
     }

@@ -26,13 +26,18 @@ void ground_albedo_limits(ModelState &ms) {
     if (ms.rog > 1) replace_input(ms, ms.rog, 1, record_input::ROG);
 }
 
+void longitude_limit(ModelState &ms) {
+    if (!(ms.longit >= -360 && ms.longit <= 180))
+        replace_input(ms, ms.longit, ms.lngitd, replaced_input::LONGIT);
+}
+
 // Out-of-range values are replaced by their defaults or limits; a value on a bound stays, and
 // a value that is not a number takes the default.
 void run_config_limits(ModelState &ms) {
     using namespace replaced_input;
     if (!(ms.altit >= -1 && ms.altit <= 100)) replace_input(ms, ms.altit, ms.altitd, ALTIT);
     if (!(ms.latit >= -90 && ms.latit <= 90)) replace_input(ms, ms.latit, ms.latitd, LATIT);
-    if (!(ms.longit >= -360 && ms.longit <= 180)) replace_input(ms, ms.longit, ms.lngitd, LONGIT);
+    longitude_limit(ms);
     if (ms.iaer == 1) aerosol_limits(ms);
     ground_albedo_limits(ms);
     if (!(ms.zone >= -12 && ms.zone <= 12)) replace_input(ms, ms.zone, ms.zoned, ZONE);

@@ -1,5 +1,6 @@
 // Station pressure [hPa] estimated from the site elevation altit [km] and latitude latit [deg]
 // when the operator does not supply it.
+#include "record/kept.h"
 #include "record/model_state.h"
 #include "record/replaced.h"
 #include "site/site.h"
@@ -8,8 +9,10 @@
 
 namespace clearsky::detail {
 
-PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
-                                   bool lat_inclusive) {
+namespace {
+
+PressureEstimate estimate(double altit, double latit, double epsiln, bool high_inclusive,
+                          bool lat_inclusive) {
     PressureEstimate e;
     const bool high = high_inclusive ? altit >= 10 : altit > 10;
     if (high) {
@@ -39,6 +42,25 @@ PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bo
     const double pcor = e.pcor;
     e.p = f32(1013.25 * pcor * std::exp(0.00177 - 0.11963 * altit - 0.00136 * (altit * altit)));
     return e;
+}
+
+// The last estimate of this thread with the values that formed it: the records of a grid
+// share the elevation, and the latitude along each row of longitudes.
+struct PressureKept {
+    Kept<PressureEstimate, 5> last;
+};
+
+} // namespace
+
+PressureEstimate pressure_estimate(double altit, double latit, double epsiln, bool high_inclusive,
+                                   bool lat_inclusive) {
+    return with_kept<PressureKept>([&](PressureKept &k) {
+        return k.last.get(
+            {altit, latit, epsiln, high_inclusive ? 1.0 : 0.0, lat_inclusive ? 1.0 : 0.0},
+            [&](PressureEstimate &e) {
+                e = estimate(altit, latit, epsiln, high_inclusive, lat_inclusive);
+            });
+    });
 }
 
 // Stores an estimate: p always, the intermediates of the branch it took; the others keep
