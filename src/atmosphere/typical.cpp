@@ -12,7 +12,6 @@ namespace clearsky::detail {
 
 namespace {
 
-
 // Days from 1970-01-01 to the proleptic Gregorian date y-m-d, for a month 1 to 12 and any day
 // (the day added as it is, so that day 0 is the last day of the month before).
 std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {

@@ -84,15 +84,24 @@ struct SiteStart {
     ModelState start;
 };
 
+// Whether two floats have the same bits (NaN and the sign of zero included).
+bool same_bits(float a, float b) {
+    std::uint32_t x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
 // The site's start state as start_run forms it, from the kept one when every value that forms
 // it, but for the longitude, has the bits of the last one's.
 void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
     const float site[5] = {s.latit, s.altit, s.zone, s.utc ? 1.0f : 0.0f, s.longit};
-    constexpr std::size_t kept_part = 4 * sizeof(float); // all but the longitude
     with_kept<SiteStart>([&](SiteStart &k) {
-        if (!k.valid || std::memcmp(k.site, site, kept_part) != 0 ||
-            k.derive_sun != run.derive_sun || k.derive_water != run.derive_water ||
-            std::memcmp(&k.no2, &run.no2, sizeof k.no2) != 0) {
+        bool same = k.valid && k.derive_sun == run.derive_sun &&
+                    k.derive_water == run.derive_water && same_bits(k.no2, run.no2);
+        for (int i = 0; i < 4 && same; ++i) // all but the longitude
+            same = same_bits(k.site[i], site[i]);
+        if (!same) {
             k.valid = false; // while the state is formed
             start_run(k.start, run.derive_sun, run.derive_water, s.utc, s.latit, s.longit, s.altit,
                       s.zone, run.no2);
@@ -103,7 +112,7 @@ void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
             k.valid = true;
         }
         ms = k.start;
-        if (std::memcmp(&k.site[4], &s.longit, sizeof s.longit) != 0) {
+        if (!same_bits(k.site[4], s.longit)) {
             ms.longit = s.longit;
             ms.replaced &= ~(std::uint32_t{1} << replaced_input::LONGIT);
             longitude_limit(ms);
