@@ -1,5 +1,6 @@
 #include "atmosphere/typical.h"
 
+#include "record/kept.h"
 #include "record/model_state.h"
 #include "record/units.h"
 
@@ -110,13 +111,6 @@ TypicalAtmosphere compute(double latitude, double longitude, double altitude_km,
     a.p = to_float(1013.25 * std::pow(base < 0.0 ? 0.0 : base, 5.25588));
     a.rog = 0.2f;
     return a;
-}
-
-bool same_bits(double a, double b) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
 }
 
 } // namespace

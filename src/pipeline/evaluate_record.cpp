@@ -84,14 +84,6 @@ struct SiteStart {
     ModelState start;
 };
 
-// Whether two floats have the same bits (NaN and the sign of zero included).
-bool same_bits(float a, float b) {
-    std::uint32_t x = 0, y = 0;
-    std::memcpy(&x, &a, sizeof x);
-    std::memcpy(&y, &b, sizeof y);
-    return x == y;
-}
-
 // The site's start state as start_run forms it, from the kept one when every value that forms
 // it, but for the longitude, has the bits of the last one's.
 void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {

@@ -16,8 +16,20 @@
 #include <cstring>
 #include <new>
 #include <pthread.h>
+#include <type_traits>
 
 namespace clearsky::detail {
+
+// Whether two numbers have the same bits (NaN and the sign of zero included): the test that a
+// kept value's input is unchanged.
+template <class T> bool same_bits(T a, T b) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "a float or a double");
+    using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+    Bits x = 0, y = 0;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
 
 template <class Value, std::size_t N> class Kept {
   public:
