@@ -9,6 +9,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+// With the sanitizers g++ 12 cannot follow libstdc++'s regex automaton through its inlining and
+// warns of a std::function it takes for uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
