@@ -1,5 +1,12 @@
 // The console program run as a user runs it: answers on standard input, in a fresh working
 // directory; the whole transcript and the results file are compared.
+
+// With the sanitizers g++ 12 cannot follow libstdc++'s regex automaton through its inlining and
+// warns of a std::function (of <functional>, which gtest includes first) that it takes for
+// uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "run_program.h"
 
 #include <cerrno>
@@ -9,11 +16,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-// With the sanitizers g++ 12 cannot follow libstdc++'s regex automaton through its inlining and
-// warns of a std::function it takes for uninitialized.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>

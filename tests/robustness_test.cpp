@@ -2,6 +2,13 @@
 // Whatever happens it shows every report on the console, says once on standard error for each
 // report that could not be kept, goes on with the next question, ends with status 0, and never
 // loses or cuts a results block that is already in the file.
+
+// With the sanitizers g++ 12 cannot follow libstdc++'s regex automaton through its inlining and
+// warns of a std::function (of <functional>, which gtest includes first) that it takes for
+// uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "run_program.h"
 
 #include <cerrno>
