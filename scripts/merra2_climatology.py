@@ -74,8 +74,8 @@ def climatology(folder):
                 continue
             # both variables of the file's collection
             collection = MERRA2[found[0]][0]
-            for v, spec in MERRA2.items():
-                if spec[0] == collection and v not in ds.data_vars:
+            for v, (its_collection, *_) in MERRA2.items():
+                if its_collection == collection and v not in ds.data_vars:
                     raise Merra2Error(f"{path}: a file of the {collection} collection without "
                                       f"{v}")
             lat, lon = _grid(ds, path)

@@ -86,9 +86,10 @@ TEST(FormatNumber, EveryFormatMatchesPrintf) {
         formats.push_back({d, true});
     std::mt19937 bits(2027);
     for (const NumberFormat &f : formats) {
-        char spec[16];
-        std::snprintf(spec, sizeof spec, "%%.%d%c", f.digits, f.significant ? 'g' : 'f');
-        SCOPED_TRACE(spec);
+        char conversion[16];
+        std::snprintf(conversion, sizeof conversion, "%%.%d%c", f.digits,
+                      f.significant ? 'g' : 'f');
+        SCOPED_TRACE(conversion);
         for (int i = 0; i < 40000; ++i) {
             const std::uint32_t b = bits();
             float v;
@@ -97,7 +98,7 @@ TEST(FormatNumber, EveryFormatMatchesPrintf) {
                 v = std::ldexp(static_cast<float>(b % 16777216u), -static_cast<int>(b % 60));
             if (i < 4) v = i == 0 ? -0.0f : i == 1 ? 0.5f : i == 2 ? 1.5f : 2.5f;
             char expected[128], got[64];
-            std::snprintf(expected, sizeof expected, spec, static_cast<double>(v));
+            std::snprintf(expected, sizeof expected, conversion, static_cast<double>(v));
             const std::size_t n = format_number(got, v, f);
             ASSERT_STREQ(got, expected) << b;
             ASSERT_EQ(n, std::strlen(expected));

@@ -34,7 +34,7 @@ enum RunField {
     kAzimuth,       // the direction the plane's normal faces [deg clockwise from north], 0 to 360
     kTransposition, // the sky's diffuse on the plane: 0 isotropic, 1 Hay-Davies, 2 Perez
     kTypical,       // the inputs taken from the typical atmosphere, bit k for the library's
-                    // Input k (uo 5, beta 6, alfa1 7, alfa2 8, w 13, p 15, rog 16); absent or
+                    // Input k (uo 5, beta 6, alfa1 7, alfa2 8, w 13, p 14, rog 15); absent or
                     // NaN: none
     kRunFields
 };

@@ -1,7 +1,8 @@
-"""Helpers shared by the Python tests: decimal text as the programs read it, and runs of the
-built table program."""
+"""Helpers shared by the Python tests: decimal text as the programs read it, runs of the
+built table program, and the validation script as a module."""
 
 import csv
+import importlib.util
 import io
 import os
 import subprocess
@@ -9,6 +10,8 @@ from fractions import Fraction
 
 import numpy as np
 import pytest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def f32(text):
@@ -54,3 +57,13 @@ def batch():
         return list(csv.DictReader(io.StringIO(done.stdout)))
 
     return run
+
+
+@pytest.fixture(scope="module")
+def validate():
+    """The validation script scripts/validate.py, loaded as a module."""
+    found = importlib.util.spec_from_file_location(
+        "validate", os.path.join(ROOT, "scripts", "validate.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module

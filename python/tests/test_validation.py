@@ -2,23 +2,12 @@
 245 clear points count in every regime. Its figures are checked against the expected ones,
 which come from the model's values stored with the points, not from the code under test."""
 
-import importlib.util
 import os
 
 import pandas as pd
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SITE, DAY = "Penn State", "2017-01-01"
-
-
-@pytest.fixture(scope="module")
-def validate():
-    found = importlib.util.spec_from_file_location(
-        "validate", os.path.join(ROOT, "scripts", "validate.py"))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
 
 
 @pytest.fixture(scope="module")

@@ -3,22 +3,8 @@ site and date gives the inputs that were worked out independently of this projec
 (data/validation/points_d.csv.gz) to the rounding of single precision, and the model on it
 the stored figures."""
 
-import importlib.util
-import os
-
 import numpy as np
 import pytest
-
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-
-@pytest.fixture(scope="module")
-def validate():
-    found = importlib.util.spec_from_file_location(
-        "validate", os.path.join(ROOT, "scripts", "validate.py"))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
 
 
 @pytest.fixture(scope="module")

@@ -352,15 +352,11 @@ bool make_plan(const std::vector<std::string> &header, const Settings &settings,
               settings.transposition, typical, Wanted{settings.geometry});
     plan_inputs(given, turbidity, plan);
     if (!plan_plane(given, settings, plan, error)) return false;
-    plan.sky = settings.transposition;
     if (!plan_outputs(header, settings, plan, error)) return false;
 
-    plan.derive_sun = derive_sun;
     plan.time_column = given.time_column;
     plan.columns = header.size();
     plan.zenith_column = given.column[Z] >= 0;
-    plan.aod_wavelength = aod_wavelength;
-    plan.aod_name = aod_name;
     return true;
 }
 

@@ -51,11 +51,6 @@ struct Plan {
     std::size_t columns = 0;        // cells per row
     bool zenith_column = false;     // the input has a `z` column, so the output adds none
     std::vector<std::string> notes; // remarks for standard error (columns that are not used)
-    // The turbidity as an aerosol optical depth at this wavelength [um], read into beta and
-    // converted to beta before each row is evaluated; 0: beta is given.
-    double aod_wavelength = 0;
-    const char *aod_name = nullptr; // "aod500" or "aod550"
-    bool derive_sun = false;        // the sun is derived from the date
     bool geometry = false;          // the output has the geometry columns
     // A tilted plane: the output then has the plane columns. Its tilt and surface azimuth
     // [deg] are the same for every row, or read from the row's cells in these columns (-1:
@@ -63,7 +58,6 @@ struct Plan {
     bool plane = false;
     float tilt = 0, surface_azimuth = 180;
     long tilt_column = -1, surface_azimuth_column = -1;
-    SkyDiffuse sky = SkyDiffuse::isotropic;
     bool replaced_column = false; // after the status, the inputs that a rule replaced
     // With --typical-columns, the typical values shown, as bits by typical_column_names.
     bool typical_columns = false;
