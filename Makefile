@@ -4,7 +4,7 @@ WEB_BUILD ?= build-web
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-asan fuzz bench bench-python validate web web-serve \
+.PHONY: all deps build run test test-asan fuzz bench bench-python bench-grid validate web web-serve \
 	web-bench web-study web-screenshot install uninstall clean abi-check abi-baseline abi-library lint
 
 all: build
@@ -92,6 +92,7 @@ bench: build
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	OLD="$(BENCH_OLD)" bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python
+	@$(MAKE) --no-print-directory bench-grid
 
 # The Python package against the library's array form (when the package is built).
 bench-python: build
@@ -101,6 +102,13 @@ bench-python: build
 	    $(BUILD)/python/library_array_bench && \
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_plane.py; \
 	else echo "Python package not built: no Python benchmark"; fi
+
+# The global 1-degree hourly year to zarr, in process and on a LocalCluster, and their ratio
+# (needs Debian's python3-zarr and python3-distributed; about a minute on 15 cores).
+bench-grid: build
+	@if [ -d $(BUILD)/python/clearsky ]; then \
+	  PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/grid_bench.py; \
+	else echo "Python package not built: no grid benchmark"; fi
 
 # The model against measured clear skies (data/validation), through the Python package:
 # tables and plots in $(BUILD)/validation; fails when the model's figures drift from
