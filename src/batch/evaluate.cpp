@@ -113,6 +113,7 @@ namespace {
 // What evaluating the rows of one chunk needs; the counts are stored in the chunk at its end.
 struct RowContext {
     const Plan &plan;
+    std::string_view raw; // the chunk's rows as read, of which most cells are views
     Output out;
     std::string &messages;
     long line = 0;      // line on which the current row begins
@@ -134,6 +135,22 @@ struct RowContext {
 void write_input_cells(RowContext &rc, const std::vector<std::string_view> &cells) {
     const std::size_t columns = rc.plan.columns;
     const std::size_t shown = cells.size() < columns ? cells.size() : columns;
+    if (shown > 0 && cells[0].data() >= rc.raw.data() &&
+        cells[0].data() < rc.raw.data() + rc.raw.size()) {
+        // Cells that are views of the chunk's rows were split at commas and hold no comma,
+        // quote or line end, so that none is quoted: the row's bytes from the first shown cell
+        // to the end of the last are those cells with their commas.
+        const char *const from = cells[0].data();
+        const std::size_t n =
+            static_cast<std::size_t>(cells[shown - 1].data() + cells[shown - 1].size() - from);
+        char *p = rc.out.room(n + 1 + columns - shown);
+        std::memcpy(p, from, n);
+        p += n;
+        for (std::size_t c = shown; c <= columns; ++c)
+            *p++ = ',';
+        rc.out.wrote(p);
+        return;
+    }
     for (std::size_t c = 0; c < shown; ++c) {
         char *p = rc.out.room(cell_room(cells[c]) + 1);
         p = put_cell(p, cells[c]);
@@ -420,6 +437,7 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
     ModelState ms;
     RowContext context{plan,
+                       chunk.raw,
                        Output(chunk.out),
                        chunk.messages,
                        0,

@@ -45,7 +45,8 @@ template <class T> bool parse_short_decimal(std::string_view text, T &value) {
         }
     }
     if (digits == 0 || digits > 7 || (point && decimals == 0)) return false;
-    const T v = static_cast<T>(m) / static_cast<T>(kPowersOfTen[decimals]);
+    const T v = decimals == 0 ? static_cast<T>(m)
+                              : static_cast<T>(m) / static_cast<T>(kPowersOfTen[decimals]);
     value = minus ? -v : v;
     return true;
 }
