@@ -74,7 +74,7 @@ void write_behind(Output &out) {
 // Bytes written to a file of the run's own after which they are flushed to the disk, beside the
 // run, so that the flush at its end finds little left: the system's flush takes about as long
 // as the bytes written since the last one, whatever their writing to the disk had started.
-constexpr std::uint64_t kFlushBytes = std::uint64_t{32} << 20;
+constexpr std::uint64_t kFlushBytes = std::uint64_t{16} << 20;
 
 // A thread that flushes the file to the disk (fdatasync) each time kFlushBytes more have been
 // written, while the run goes on. The flush at the end of the run remains the one that counts:
