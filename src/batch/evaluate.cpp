@@ -21,29 +21,29 @@ namespace clearsky::detail {
 
 namespace {
 
-// The output lines of a chunk, written through a cursor into the chunk's string. Each step
+// The output lines of a chunk, written through a cursor into the chunk's buffer. Each step
 // asks for room for the most it may write and then writes without further checks; the
-// string's length is cut to what was written when the chunk is done.
+// buffer's length is set to what was written when the chunk is done.
 class Output {
   public:
-    explicit Output(std::string &s) : s_(s), n_(s.size()) {}
+    explicit Output(TextBuffer &s) : s_(s), n_(s.size()) {}
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
-    ~Output() { s_.resize(n_); }
+    ~Output() { s_.set_size(n_); }
 
     // Where the next `bytes` bytes at most may be written.
     char *room(std::size_t bytes) {
-        // The string's bytes up to its length are written (with nulls) when it is lengthened, so
-        // it is lengthened in steps rather than to its whole capacity at once.
-        if (s_.size() - n_ < bytes) s_.resize(std::max(s_.size() + kStep, n_ + bytes));
-        return &s_[n_];
+        if (s_.capacity() - n_ < bytes) {
+            s_.set_size(n_); // the bytes written are kept when the buffer grows
+            s_.reserve(std::max(2 * s_.capacity(), n_ + bytes));
+        }
+        return s_.data() + n_;
     }
     // Takes the bytes up to `end`, which lies within the room last asked for.
     void wrote(const char *end) { n_ = static_cast<std::size_t>(end - s_.data()); }
 
   private:
-    static constexpr std::size_t kStep = std::size_t{16} * 1024;
-    std::string &s_;
+    TextBuffer &s_;
     std::size_t n_;
 };
 
