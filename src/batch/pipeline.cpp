@@ -58,11 +58,10 @@ namespace {
 
 // Bytes written to a file of the run's own after which their writing to the disk is started,
 // so that the disk works beside the run and the flush at its end finds little left.
-constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{8} << 20;
 
 // Starts the writing to the disk of the bytes written since it was last started, once they
-// are kWriteBehindBytes or more. Only those bytes are named: the system then sends them at
-// once, where a request for the whole file leaves most of it to the flush at the end.
+// are kWriteBehindBytes or more: the range of those bytes alone, not the whole file again.
 void write_behind(Output &out) {
     if (!out.write_behind || out.written - out.started < kWriteBehindBytes) return;
     // Only starts the writing: does not wait for it.
