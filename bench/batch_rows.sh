@@ -13,12 +13,17 @@
 # their rates is shown.
 # Usage: bench/batch_rows.sh [path of clearsky-batch]
 # Environment: ROWS (default 1000000), JOBS (threads of the second figure, default: the
-# program's own default), REPEAT (runs per figure, default 3), OLD (a binary to compare).
+# program's own default), REPEAT (runs per figure, default 3), OLD (a binary to compare), CPUS
+# (a list of cores as taskset takes it, e.g. 9-13: every run is held to them, and the separate
+# runs are as many as they are, so that N threads compare with N processes on a shared machine).
 set -euo pipefail
 bin=${1:-build/clearsky-batch}
 old=${OLD:-}
 rows=${ROWS:-1000000}
-cores=$(nproc)
+cpus=${CPUS:-}
+pin=()
+[ -z "$cpus" ] || pin=(taskset -c "$cpus")
+cores=$(${pin[@]+"${pin[@]}"} nproc)
 jobs=${JOBS:-default}
 repeat=${REPEAT:-3}
 work=$(mktemp -d)
@@ -52,7 +57,7 @@ run() { # table jobs [binary] -> rows per second of one run; its peak memory in 
         plane=(--tilt 30 --surface-azimuth 180 --transposition perez)
     fi
     start=$(date +%s.%N)
-    ${timer[@]+"${timer[@]}" "$work/mem-$2"} "$program" "${site[@]}" "${threads[@]}" \
+    ${timer[@]+"${timer[@]}" "$work/mem-$2"} ${pin[@]+"${pin[@]}"} "$program" "${site[@]}" "${threads[@]}" \
         "${plane[@]}" "$work/$table.csv" -o "$work/out-$table.csv"
     end=$(date +%s.%N)
     awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
@@ -62,7 +67,7 @@ runs() { # table copies -> rows per second of `copies` one-thread runs side by s
     local start end
     start=$(date +%s.%N)
     for k in $(seq "$2"); do
-        "$bin" "${site[@]}" --jobs 1 "$work/$1.csv" -o "$work/separate-$k.csv" &
+        ${pin[@]+"${pin[@]}"} "$bin" "${site[@]}" --jobs 1 "$work/$1.csv" -o "$work/separate-$k.csv" &
     done
     wait
     end=$(date +%s.%N)
@@ -91,7 +96,7 @@ dn=$(median ${rates[dates,$jobs]})
 m1=$(cat "$work/mem-1" 2>/dev/null || echo "?")
 mn=$(cat "$work/mem-$jobs" 2>/dev/null || echo "?")
 sn=$(median ${rates[separate]})
-echo "clearsky-batch, $rows rows ($(nproc) cores, $(uname -m)), medians of $repeat runs, output to files:"
+echo "clearsky-batch, $rows rows ($cores cores${cpus:+ ($cpus)}, $(uname -m)), medians of $repeat runs, output to files:"
 awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" -v j="$jobs" \
     -v m1="$m1" -v mn="$mn" 'BEGIN {
     printf "  %-22s %12s %14s %10s\n", "input", "1 thread", j " threads", "scaling"

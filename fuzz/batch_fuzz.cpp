@@ -168,7 +168,7 @@ Evaluated evaluate(std::string_view table, const Plan &plan, std::size_t rows_pe
     Chunk chunk;
     while (in.next_chunk(chunk)) {
         evaluate_chunk(plan, chunk);
-        e.out += chunk.out;
+        e.out.append(chunk.out.data(), chunk.out.size());
         e.messages += chunk.messages;
         e.rows += chunk.rows;
         e.invalid += chunk.invalid;

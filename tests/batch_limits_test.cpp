@@ -234,6 +234,30 @@ TEST(BatchLimits, FailedWritesEndWithTheMessageOrAreDropped) {
     remove_tree(dir);
 }
 
+// A table of tens of megabytes, which the run flushes to the disk in steps while it writes it,
+// replaces the old file whole on one thread and on several, and no temporary file stays.
+TEST(BatchLimits, LargeOutputFileIsTheWholeTable) {
+    const std::string dir = make_temp_dir();
+    write_file(dir + "/in.csv", table(250000));
+    Launch plain;
+    plain.args = {"--jobs", "1", "in.csv"};
+    ProgramRun whole = run_launch(plain, dir);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_GT(whole.out.size(), std::size_t{25} << 20); // past the first flush steps
+    for (const char *jobs : {"1", "4"}) {
+        SCOPED_TRACE(jobs);
+        write_file(dir + "/out.csv", "old\n");
+        Launch l;
+        l.args = {"--jobs", jobs, "-o", "out.csv", "in.csv"};
+        ProgramRun r = run_launch(l, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(read_file(dir + "/out.csv") == whole.out);
+        EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.csv", "out.csv"}));
+    }
+    remove_tree(dir);
+}
+
 // The output file takes the new table only when it is whole: a run ended by any terminating
 // signal that can be caught while it writes leaves the old file and no temporary file. A completed
 // run replaces the file through a symbolic link to it (the link stays) and keeps its permissions.

@@ -150,11 +150,15 @@ int run(int argc, char **argv) {
 
     const std::string head = header_line(header, plan);
     write_all(out_fd, head.data(), head.size());
-    Output out{out_fd, out_file.temporary()};
+    Output out{out_fd, out_file.temporary(), head.size(), 0, 0};
     const RunCount count = run_rows(in, plan, out, jobs, progress);
     if (in.read_error() != 0) {
         OutputFile::discard();
         return usage_error("cannot read " + input_name + ": " + error_text(in.read_error()));
+    }
+    if (out.flush_error != 0) {
+        OutputFile::discard();
+        return usage_error("cannot write " + options.output + ": " + error_text(out.flush_error));
     }
     if (out_fd != 1) {
         const int err = out_file.commit();

@@ -6,10 +6,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace clearsky::detail {
+
+// Text written in place up to a length: unlike a string's, its storage is not filled when it
+// grows, and it keeps its storage when emptied, so that a chunk used again writes its lines
+// into memory already there without first clearing it.
+class TextBuffer {
+  public:
+    const char *data() const { return data_.get(); }
+    char *data() { return data_.get(); }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    // The first `n` bytes, which lie within the capacity, are the text.
+    void set_size(std::size_t n) { size_ = n; }
+    // Room for `n` bytes in all, the text kept.
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<char[]> grown(new char[n]);
+        if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        capacity_ = n;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 // Rows in which a rule replaced an input value by a default or a limit: in all, and by input
 // (the bits of record/replaced.h).
@@ -53,7 +81,7 @@ struct Chunk {
     long first_line = 1;            // line of the input on which `raw` begins
     std::uint64_t input_end = 0;    // bytes of the input up to the end of the chunk
 
-    std::string out;         // output lines of the rows
+    TextBuffer out;          // output lines of the rows
     std::string messages;    // lines for standard error
     std::size_t rows = 0;    // rows evaluated
     std::size_t invalid = 0; // rows whose cells could not be read

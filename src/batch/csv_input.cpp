@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <csv.h>
 #include <unistd.h>
@@ -36,6 +37,16 @@ void init_parser(csv_parser &p) {
 
 bool line_end(char c) {
     return c == '\n' || c == '\r';
+}
+
+// Whether one of the eight bytes at `p` is below `n` (at most 128). The subtraction borrows
+// only from such a byte, and sets its top bit; without one, a difference with its top bit set
+// comes from a byte of 128 + n or more, whose own top bit the mask clears.
+bool has_byte_below(const char *p, unsigned n) {
+    std::uint64_t x;
+    std::memcpy(&x, p, sizeof x);
+    constexpr std::uint64_t ones = ~std::uint64_t{0} / 255;
+    return ((x - ones * n) & ~x & ones * 128) != 0;
 }
 
 } // namespace
@@ -214,6 +225,10 @@ bool CsvInput::take_rows(Chunk &chunk, std::size_t rows) {
         std::size_t i = pos_;
         bool quote = false, cut = false;
         for (; i < end_; ++i) {
+            // Eight bytes at a time up to one that may be looked for.
+            while (i + 8 <= end_ && !has_byte_below(b + i, '"' + 1))
+                i += 8;
+            if (i == end_) break;
             const char c = b[i];
             if (static_cast<unsigned char>(c) > '"') continue;
             if (c == '\n' || c == '\r') {

@@ -21,29 +21,29 @@ namespace clearsky::detail {
 
 namespace {
 
-// The output lines of a chunk, written through a cursor into the chunk's string. Each step
+// The output lines of a chunk, written through a cursor into the chunk's buffer. Each step
 // asks for room for the most it may write and then writes without further checks; the
-// string's length is cut to what was written when the chunk is done.
+// buffer's length is set to what was written when the chunk is done.
 class Output {
   public:
-    explicit Output(std::string &s) : s_(s), n_(s.size()) {}
+    explicit Output(TextBuffer &s) : s_(s), n_(s.size()) {}
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
-    ~Output() { s_.resize(n_); }
+    ~Output() { s_.set_size(n_); }
 
     // Where the next `bytes` bytes at most may be written.
     char *room(std::size_t bytes) {
-        // The string's bytes up to its length are written (with nulls) when it is lengthened, so
-        // it is lengthened in steps rather than to its whole capacity at once.
-        if (s_.size() - n_ < bytes) s_.resize(std::max(s_.size() + kStep, n_ + bytes));
-        return &s_[n_];
+        if (s_.capacity() - n_ < bytes) {
+            s_.set_size(n_); // the bytes written are kept when the buffer grows
+            s_.reserve(std::max(2 * s_.capacity(), n_ + bytes));
+        }
+        return s_.data() + n_;
     }
     // Takes the bytes up to `end`, which lies within the room last asked for.
     void wrote(const char *end) { n_ = static_cast<std::size_t>(end - s_.data()); }
 
   private:
-    static constexpr std::size_t kStep = std::size_t{16} * 1024;
-    std::string &s_;
+    TextBuffer &s_;
     std::size_t n_;
 };
 
@@ -113,6 +113,7 @@ namespace {
 // What evaluating the rows of one chunk needs; the counts are stored in the chunk at its end.
 struct RowContext {
     const Plan &plan;
+    std::string_view raw; // the chunk's rows as read, of which most cells are views
     Output out;
     std::string &messages;
     long line = 0;      // line on which the current row begins
@@ -134,6 +135,22 @@ struct RowContext {
 void write_input_cells(RowContext &rc, const std::vector<std::string_view> &cells) {
     const std::size_t columns = rc.plan.columns;
     const std::size_t shown = cells.size() < columns ? cells.size() : columns;
+    if (shown > 0 && cells[0].data() >= rc.raw.data() &&
+        cells[0].data() < rc.raw.data() + rc.raw.size()) {
+        // Cells that are views of the chunk's rows were split at commas and hold no comma,
+        // quote or line end, so that none is quoted: the row's bytes from the first shown cell
+        // to the end of the last are those cells with their commas.
+        const char *const from = cells[0].data();
+        const std::size_t n =
+            static_cast<std::size_t>(cells[shown - 1].data() + cells[shown - 1].size() - from);
+        char *p = rc.out.room(n + 1 + columns - shown);
+        std::memcpy(p, from, n);
+        p += n;
+        for (std::size_t c = shown; c <= columns; ++c)
+            *p++ = ',';
+        rc.out.wrote(p);
+        return;
+    }
     for (std::size_t c = 0; c < shown; ++c) {
         char *p = rc.out.room(cell_room(cells[c]) + 1);
         p = put_cell(p, cells[c]);
@@ -420,6 +437,7 @@ void evaluate_chunk(const Plan &plan, Chunk &chunk) {
     chunk.out.reserve(chunk.raw.size() * 2 + 4096);
     ModelState ms;
     RowContext context{plan,
+                       chunk.raw,
                        Output(chunk.out),
                        chunk.messages,
                        0,

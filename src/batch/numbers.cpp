@@ -31,11 +31,11 @@ template <class T> bool parse_number(std::string_view text, T &value) {
 
 } // namespace
 
-bool parse_float(std::string_view text, float &value) {
+bool parse_float_text(std::string_view text, float &value) {
     return parse_number(text, value);
 }
 
-bool parse_double(std::string_view text, double &value) {
+bool parse_double_text(std::string_view text, double &value) {
     return parse_number(text, value);
 }
 

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <thread>
@@ -55,17 +56,113 @@ void write_all(int fd, const char *data, std::size_t n) {
 
 namespace {
 
-// Bytes written to a file of the run's own after which its writing to the disk is started,
+// Bytes written to a file of the run's own after which their writing to the disk is started,
 // so that the disk works beside the run and the flush at its end finds little left.
 constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{8} << 20;
 
-void write_chunk(const Chunk &chunk, Output &out, RunCount &count, Progress &progress) {
-    write_all(out.fd, chunk.out.data(), chunk.out.size());
-    if (out.write_behind && (out.unflushed += chunk.out.size()) >= kWriteBehindBytes) {
-        // Only starts the writing: does not wait for it.
-        sync_file_range(out.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        out.unflushed = 0;
+// Starts the writing to the disk of the bytes written since it was last started, once they
+// are kWriteBehindBytes or more: the range of those bytes alone, not the whole file again.
+void write_behind(Output &out) {
+    if (!out.write_behind || out.written - out.started < kWriteBehindBytes) return;
+    // Only starts the writing: does not wait for it.
+    sync_file_range(out.fd, static_cast<off_t>(out.started),
+                    static_cast<off_t>(out.written - out.started), SYNC_FILE_RANGE_WRITE);
+    out.started = out.written;
+}
+
+// Bytes written to a file of the run's own after which they are flushed to the disk, beside the
+// run, so that the flush at its end finds little left: the system's flush takes about as long
+// as the bytes written since the last one, whatever their writing to the disk had started.
+constexpr std::uint64_t kFlushBytes = std::uint64_t{16} << 20;
+
+// A thread that flushes the file to the disk (fdatasync) each time kFlushBytes more have been
+// written, while the run goes on. The flush at the end of the run remains the one that counts:
+// these only take most of its work ahead.
+class BackgroundFlush {
+  public:
+    // Starts the thread for the file `fd`; where the system refuses it, the run goes on
+    // without it.
+    explicit BackgroundFlush(int fd) : fd_(fd) {
+        pthread_attr_t attr;
+        if (pthread_attr_init(&attr) != 0) return;
+        // The thread only waits and flushes: a small stack keeps the address space for the
+        // chunks under a limit on memory.
+        pthread_attr_setstacksize(&attr, std::size_t{64} << 10);
+        started_ = pthread_create(&thread_, &attr, run, this) == 0;
+        pthread_attr_destroy(&attr);
     }
+    BackgroundFlush(const BackgroundFlush &) = delete;
+    BackgroundFlush &operator=(const BackgroundFlush &) = delete;
+    ~BackgroundFlush() { finish(); }
+
+    // The file now holds `bytes` written bytes.
+    void written(std::uint64_t bytes) {
+        if (!started_ || bytes - asked_ < kFlushBytes) return;
+        asked_ = bytes;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++requests_;
+        }
+        cv_.notify_one();
+    }
+
+    // Waits for a flush under way and ends the thread. Returns the error number of a flush
+    // that failed, or 0: the system tells a failed write to one flush only, so that the flush
+    // at the end would not see it again.
+    int finish() {
+        if (started_) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            cv_.notify_one();
+            pthread_join(thread_, nullptr);
+            started_ = false;
+        }
+        return error_;
+    }
+
+  private:
+    static void *run(void *self) {
+        static_cast<BackgroundFlush *>(self)->flush_loop();
+        return nullptr;
+    }
+
+    void flush_loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || requests_ > 0; });
+            if (stop_) return;
+            requests_ = 0;
+            lock.unlock();
+            int err = 0;
+            while (fdatasync(fd_) != 0) {
+                if (errno == EINTR) continue;
+                err = errno;
+                break;
+            }
+            lock.lock();
+            if (err != 0 && error_ == 0) error_ = err;
+        }
+    }
+
+    const int fd_;
+    bool started_ = false;
+    pthread_t thread_{};
+    std::uint64_t asked_ = 0; // bytes written when a flush was last asked for (writer's own)
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    unsigned requests_ = 0;
+    bool stop_ = false;
+    int error_ = 0;
+};
+
+void write_chunk(const Chunk &chunk, Output &out, RunCount &count, Progress &progress,
+                 BackgroundFlush *flush) {
+    write_all(out.fd, chunk.out.data(), chunk.out.size());
+    out.written += chunk.out.size();
+    write_behind(out);
+    if (flush != nullptr) flush->written(out.written);
     if (!chunk.messages.empty()) {
         progress.clear();
         write_all(2, chunk.messages.data(), chunk.messages.size());
@@ -147,9 +244,9 @@ class Pool {
 
     // Runs on the calling thread: writes the chunks as they are done, in input order. When no
     // worker is left, it evaluates them itself.
-    void write(Output &out, RunCount &count, Progress &progress) {
+    void write(Output &out, RunCount &count, Progress &progress, BackgroundFlush *flush) {
         try {
-            write_chunks(out, count, progress);
+            write_chunks(out, count, progress, flush);
         } catch (const std::bad_alloc &) {
             // The threads still run: the run cannot unwind past them.
             fail_out_of_memory();
@@ -161,7 +258,7 @@ class Pool {
     }
 
   private:
-    void write_chunks(Output &out, RunCount &count, Progress &progress) {
+    void write_chunks(Output &out, RunCount &count, Progress &progress, BackgroundFlush *flush) {
         for (;;) {
             std::unique_ptr<Slot> slot;
             {
@@ -183,7 +280,7 @@ class Pool {
                 slot = std::move(order_.front());
                 order_.pop_front();
             }
-            write_chunk(*slot->chunk, out, count, progress);
+            write_chunk(*slot->chunk, out, count, progress, flush);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 --in_flight_;
@@ -323,9 +420,8 @@ class Pool {
     std::vector<std::thread> workers_;
 };
 
-} // namespace
-
-RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Progress &progress) {
+RunCount evaluate_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs,
+                       Progress &progress, BackgroundFlush *flush) {
     RunCount count;
     if (jobs > 1) {
         Pool pool(in, plan, jobs);
@@ -333,7 +429,7 @@ RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Pr
             if (pool.workers() < jobs)
                 std::fprintf(stderr, "clearsky-batch: note: %zu of %u threads could be started\n",
                              pool.workers(), jobs);
-            pool.write(out, count, progress);
+            pool.write(out, count, progress, flush);
             progress.clear();
             if (pool.stopped() > 0)
                 std::fprintf(stderr,
@@ -348,9 +444,19 @@ RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Pr
     Chunk chunk;
     while (in.next_chunk(chunk)) {
         evaluate_chunk(plan, chunk);
-        write_chunk(chunk, out, count, progress);
+        write_chunk(chunk, out, count, progress, flush);
     }
     progress.clear();
+    return count;
+}
+
+} // namespace
+
+RunCount run_rows(CsvInput &in, const Plan &plan, Output &out, unsigned jobs, Progress &progress) {
+    std::unique_ptr<BackgroundFlush> flush;
+    if (out.write_behind) flush = std::make_unique<BackgroundFlush>(out.fd);
+    RunCount count = evaluate_rows(in, plan, out, jobs, progress, flush.get());
+    if (flush) out.flush_error = flush->finish();
     return count;
 }
 

@@ -11,8 +11,10 @@
 // Where the table goes.
 struct Output {
     int fd = 1;
-    bool write_behind = false;   // a file of the run's own: its writing to the disk starts early
-    std::uint64_t unflushed = 0; // bytes written since that was last started
+    bool write_behind = false; // a file of the run's own: its writing to the disk starts early
+    std::uint64_t written = 0; // bytes of the file written so far (the header line included)
+    std::uint64_t started = 0; // bytes of the file whose writing to the disk has been started
+    int flush_error = 0;       // the error number of a flush to the disk during the run, or 0
 };
 
 namespace clearsky::detail {
