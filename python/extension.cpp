@@ -103,14 +103,16 @@ struct Date {
 };
 
 // The last time converted and its date, since times mostly come in order (and the records of
-// a grid's row share one).
+// a grid's row share one), and the last day converted, which a series holds many times of.
 struct TimeCache {
     bool valid = false;
     std::int64_t ns = 0;
     Date date;
+    std::int64_t days = std::numeric_limits<std::int64_t>::min();
+    float year = 0, month = 0, day = 0;
 };
 
-Date date_of(std::int64_t ns) {
+Date date_of(std::int64_t ns, TimeCache &cache) {
     constexpr std::int64_t ns_per_day = 86400LL * 1000000000LL;
     std::int64_t days = ns / ns_per_day;
     std::int64_t of_day = ns % ns_per_day;
@@ -118,13 +120,19 @@ Date date_of(std::int64_t ns) {
         of_day += ns_per_day;
         --days;
     }
-    std::int64_t y;
-    unsigned m, d;
-    civil_from_days(days, y, m, d);
+    if (days != cache.days) {
+        std::int64_t y;
+        unsigned m, d;
+        civil_from_days(days, y, m, d);
+        cache.days = days;
+        cache.year = static_cast<float>(y);
+        cache.month = static_cast<float>(m);
+        cache.day = static_cast<float>(d);
+    }
     Date date;
-    date.year = static_cast<float>(y);
-    date.month = static_cast<float>(m);
-    date.day = static_cast<float>(d);
+    date.year = cache.year;
+    date.month = cache.month;
+    date.day = cache.day;
     // Whole seconds, as every time of the table program has, divide exactly as integers.
     constexpr std::int64_t ns_per_s = 1000000000;
     const std::int64_t whole_seconds = of_day / ns_per_s;
@@ -136,7 +144,7 @@ Date date_of(std::int64_t ns) {
 
 const Date &cached_date(std::int64_t ns, TimeCache &cache) {
     if (!cache.valid || cache.ns != ns) {
-        cache.date = date_of(ns);
+        cache.date = date_of(ns, cache);
         cache.ns = ns;
         cache.valid = true;
     }
@@ -565,7 +573,8 @@ std::vector<py::array> add_inputs(Job &job, const py::dict &inputs, bool plane) 
             if (in.kind == Kind::time_ns) {
                 std::int64_t ns;
                 std::memcpy(&ns, in.data, sizeof ns);
-                set_date(job.start, date_of(ns));
+                TimeCache unused;
+                set_date(job.start, date_of(ns, unused));
             } else {
                 store_fixed(job, *in.field, value_at(in, in.data));
             }
@@ -683,7 +692,7 @@ status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
 }
 
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
-//          plane, transposition, typical, geometry, aod, illuminance_par, rows)
+//          plane, transposition, typical, geometry, aod, illuminance_par, rows, statuses)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
 // `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg). `typical` is the bit set of
@@ -693,7 +702,8 @@ status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
 // computed; the other values keep their bits. `rows` lists the values to return by their
 // places in VALUE_NAMES, in the order of the returned block (None: all that the call has:
 // the plane's only with `plane`; without `geometry` and `plane`, the 11 before the
-// geometry's); the others are not written.
+// geometry's); the others are not written. Without `statuses` the status array is None and
+// the list of texts empty.
 // Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
 // of `rows` in their order; an int32 array of
 // `shape`, each record's status as an index into `texts`; a list of the status texts (str)
@@ -707,7 +717,7 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                    float latitude, float longitude, float elevation, float no2, int threads,
                    bool plane, const std::string &transposition, std::uint32_t typical,
                    bool geometry, bool aod, bool illuminance_par,
-                   const std::optional<std::vector<int>> &rows) {
+                   const std::optional<std::vector<int>> &rows, bool statuses) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job = make_job(shape, sun, water, turbidity, latitude, longitude, elevation, no2, plane,
                        transposition, typical, geometry, aod, illuminance_par);
@@ -729,7 +739,8 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     Outputs out = allocate_outputs(job, shape);
     const auto reasons = run_unlocked(job, threads);
     py::list texts;
-    const py::array_t<std::int32_t> status = status_codes(job, out.codes, reasons, shape, texts);
+    py::object status = py::none();
+    if (statuses) status = status_codes(job, out.codes, reasons, shape, texts);
     if (typical != 0)
         return py::make_tuple(out.values, status, texts, out.replaced, out.typical_bits,
                               out.typical_values);
@@ -851,7 +862,7 @@ PYBIND11_MODULE(_clearsky, m) {
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
           py::arg("transposition") = "isotropic", py::arg("typical") = 0u,
           py::arg("geometry") = true, py::arg("aod") = true, py::arg("illuminance_par") = true,
-          py::arg("rows") = py::none());
+          py::arg("rows") = py::none(), py::arg("statuses") = true);
     m.def("typical_atmosphere", &typical_atmosphere, py::arg("days"), py::arg("latitude"),
           py::arg("longitude"), py::arg("altitude"));
     m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));

@@ -866,10 +866,10 @@ def _library_fields(call):
     return [field for _, field in call.outputs if field is not None]
 
 
-def _evaluate(call, fields):
+def _evaluate(call, fields, statuses=True):
     """The library's values `fields` of the records (float32, one row per field in their
-    order; the others are not written), their statuses and their bit sets of replaced
-    inputs."""
+    order; the others are not written), their statuses (None without `statuses`) and their
+    bit sets of replaced inputs."""
     count = int(np.prod(call.shape, dtype=object))
     views = {k: np.broadcast_to(a, call.shape) for k, a in call.inputs.items()}
     typical = call.typical_bits()
@@ -883,11 +883,12 @@ def _evaluate(call, fields):
             illuminance_par=("illuminance_par" in call.groups
                              and call.wanted.get("illuminance_par", True)),
             rows=[_FIELD_INDEX[field] for field in fields],
+            statuses=statuses,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
                           f"broadcast shape {call.shape}: {call.listed}") from None
-    return values, _Statuses(codes, texts), replaced
+    return values, _Statuses(codes, texts) if statuses else None, replaced
 
 
 def _missing(call, statuses, replaced):
@@ -955,7 +956,7 @@ def _plane_diffuse(poa_global, poa_direct):
     sum with ``poa_direct`` no float32 can make ``poa_global``: it is then half a unit in
     the last place away, the nearest that float32 holds."""
     # Of float32 values, the float64 difference is exact.
-    diffuse = poa_global.astype(np.float64) - poa_direct.astype(np.float64)
+    diffuse = np.subtract(poa_global, poa_direct, dtype=np.float64)
     return diffuse.astype(poa_global.dtype)
 
 

@@ -101,7 +101,10 @@ def _block(*arrays, names, scalars, threads, outputs):
             field = _LIBRARY_NAMES.get(part)
             if field is not None and field not in fields:
                 fields.append(field)
-    values, statuses, replaced = _evaluate(call, fields)
+    # The statuses only where a result or a rule reads them.
+    values, statuses, replaced = _evaluate(
+        call, fields, statuses="status" in outputs or bool(call.masks)
+        or call.on_invalid == "nan")
     spoilt = _missing(call, statuses, replaced)
     notes = _replacement_notes(call, statuses, replaced, spoilt)
     if call.on_invalid != "ignore" and notes:
