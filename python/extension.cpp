@@ -271,37 +271,24 @@ std::vector<ValueSource> value_sources() {
 }
 const std::vector<ValueSource> kValueSources = value_sources();
 
-// The condition under which a value is set: always (the geometry and the plane's values, which
-// the pipeline leaves NaN itself), where the record was modelled, where the sun was placed.
-enum Gate : std::uint8_t { always, modelled, placed };
-
-Gate gate_of(const ValueSource &source) {
+float value_of(const ValueSource &source, const detail::ModelState &ms,
+               const detail::Evaluation &e) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const bool modelled = e.outcome == detail::RecordOutcome::ok;
     switch (source.from) {
     case ValueSource::zenith:
-        return placed;
+        return modelled || e.outcome == detail::RecordOutcome::sun_below_horizon ||
+                       e.outcome == detail::RecordOutcome::zenith_out_of_range
+                   ? ms.z
+                   : nan;
     case ValueSource::result:
-        return modelled;
+        return modelled ? ms.*source.model : nan;
     case ValueSource::geometry:
+        return e.geometry.*source.geometry_member;
     case ValueSource::plane:
-        break;
+        return e.plane.*source.plane_member;
     }
-    return always;
-}
-
-// Where the value of `source` lies in the thread's model state and evaluation.
-const float *value_in(const ValueSource &source, const detail::ModelState &ms,
-                      const detail::Evaluation &e) {
-    switch (source.from) {
-    case ValueSource::zenith:
-        return &ms.z;
-    case ValueSource::result:
-        return &(ms.*source.model);
-    case ValueSource::geometry:
-        return &(e.geometry.*source.geometry_member);
-    case ValueSource::plane:
-        return &(e.plane.*source.plane_member);
-    }
-    return nullptr;
+    return nan;
 }
 
 // The typical values in the order of the returned block.
@@ -329,8 +316,7 @@ struct Job {
     int values = kModelValues + kGeometryValues; // the values that may be asked (plane: all)
     std::vector<int> rows;                       // the values written, by place in the table
     std::vector<float *> out;                    // the row of each
-    std::vector<ValueSource> sources;            // where each is found
-    std::vector<Gate> gates;                     // and when it is set
+    std::vector<ValueSource> sources;            // and where each is found
     std::uint8_t *status = nullptr;
     std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
     // With typical inputs: each record's bit set of the inputs taken from the typical
@@ -374,7 +360,6 @@ struct ThreadState {
     detail::Evaluation e;
     TimeCache time_cache;
     std::vector<std::pair<std::size_t, std::string>> reasons;
-    std::vector<const float *> sources; // each asked value's place in `ms` or `e`
 };
 
 // Evaluates the records [first, end) of the job on this thread, each from its input columns
@@ -382,13 +367,6 @@ struct ThreadState {
 // them so), the statuses and the bit sets.
 void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
     const detail::Prepared &p = *job.prepared;
-    // Each asked value's place in this thread's state, which every record of the block
-    // leaves its values in.
-    const std::size_t rows = job.rows.size();
-    state.sources.resize(rows);
-    for (std::size_t k = 0; k < rows; ++k)
-        state.sources[k] = value_in(job.sources[k], state.ms, state.e);
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     Cursor at(job, first);
     for (std::size_t j = first; j < end; ++j) {
         RecordValues r = job.start;
@@ -408,12 +386,8 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
                                 job.site_per_record ? &r.site : nullptr,
                                 job.plane ? &r.plane : nullptr);
         const detail::Evaluation &e = state.e;
-        const bool is_modelled = e.outcome == detail::RecordOutcome::ok;
-        const bool set[3] = {true, is_modelled,
-                             is_modelled || e.outcome == detail::RecordOutcome::sun_below_horizon ||
-                                 e.outcome == detail::RecordOutcome::zenith_out_of_range};
-        for (std::size_t k = 0; k < rows; ++k)
-            job.out[k][j] = set[job.gates[k]] ? *state.sources[k] : nan;
+        for (std::size_t k = 0; k < job.rows.size(); ++k)
+            job.out[k][j] = value_of(job.sources[k], state.ms, e);
         job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
         job.replaced[j] = e.replaced;
         if (job.typical != nullptr) {
@@ -758,8 +732,6 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     }
     for (const int r : job.rows)
         job.sources.push_back(kValueSources[static_cast<std::size_t>(r)]);
-    for (const ValueSource &source : job.sources)
-        job.gates.push_back(gate_of(source));
     const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
     // The fixed values are in the run now: the records' site and the run's preparation.
     job.start.site = detail::site_values(job.run.site);
