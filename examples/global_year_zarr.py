@@ -59,7 +59,8 @@ def main():
     parser.add_argument("--cluster", action="store_true",
                         help="compute on a LocalCluster of 3 worker processes x 5 threads")
     parser.add_argument("--hours", type=int, default=8784, help="hours from 2008-01-01")
-    parser.add_argument("--chunk-hours", type=int, default=6, help="hours per block (6)")
+    parser.add_argument("--chunk-hours", type=int, default=12,
+                        help="hours per block (12: on a cluster, half the tasks of 6)")
     args = parser.parse_args()
 
     grid = xr.Dataset(coords={

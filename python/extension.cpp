@@ -1,11 +1,15 @@
-// The compiled part of the Python package: numpy arrays in, the library's array form, numpy
-// arrays out. The Python layer (clearsky/_irradiance.py) names the arguments, checks them and
-// broadcasts them; this module reads the broadcast views element by element (float32 or
-// float64 values, times as int64 nanoseconds of universal time), fills the library's records
-// block by block and writes the results into float32 arrays, with the GIL released.
+// The compiled part of the Python package: numpy arrays in, the library's evaluation of each
+// record, numpy arrays out. The Python layer (clearsky/_irradiance.py) names the arguments,
+// checks them and broadcasts them; this module reads the broadcast views element by element
+// (float32 or float64 values, times as int64 nanoseconds of universal time), takes each
+// record's values straight into the library's evaluation, block by block on the library's
+// scheduler, and writes only the values asked for into float32 arrays, with the GIL released.
 #include "clearsky/clearsky.hpp"
 #include "library/blocks.h"
+#include "library/prepared.h"
+#include "pipeline/geometry.h"
 #include "record/inputs.h"
+#include "record/results.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -16,12 +20,15 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace py = pybind11;
+namespace detail = clearsky::detail;
 
 namespace {
 
@@ -33,28 +40,33 @@ enum class Kind {
     time_ns,      // int64 nanoseconds since 1970-01-01T00:00 UT
 };
 
-// Where an input goes: a member of the record (the record inputs of the library's list, and
-// the optical depth), of its site or of its plane; the date fields come from a time.
+// What an input gives: one of the record's values (detail::kRecordValues of them), the time
+// (its date and hour), a value of the site or of the plane.
+enum class Target { value, time, latitude, longitude, elevation, tilt, surface_azimuth };
+
 struct FieldName {
     const char *name;
-    float clearsky::Record::*record; // null for the time and the site's fields
-    float clearsky::Site::*site;     // null but for the site's fields
-    bool time;
-    float clearsky::Plane::*plane = nullptr; // null but for the plane's fields
-    bool altitude = false; // the site's altitude, given in km as the model holds it
+    Target target;
+    int value = -1; // the place among the record's values, for Target::value
 };
 #define CLEARSKY_EXTENSION_FIELD(index, field, fallback, unit, prompt)                             \
-    {#field, &clearsky::Record::field, nullptr, false},
+    {#field, Target::value, detail::record_input::index},
 const FieldName kFields[] = {
-    CLEARSKY_RECORD_INPUTS(CLEARSKY_EXTENSION_FIELD){"aod", &clearsky::Record::aod, nullptr, false},
-    {"time", nullptr, nullptr, true},
-    {"latitude", nullptr, &clearsky::Site::latitude, false},
-    {"longitude", nullptr, &clearsky::Site::longitude, false},
-    {"elevation", nullptr, nullptr, false, nullptr, true},
-    {"tilt", nullptr, nullptr, false, &clearsky::Plane::tilt},
-    {"surface_azimuth", nullptr, nullptr, false, &clearsky::Plane::azimuth},
+    CLEARSKY_RECORD_INPUTS(CLEARSKY_EXTENSION_FIELD){"aod", Target::value, detail::kAodValue},
+    {"time", Target::time},
+    {"latitude", Target::latitude},
+    {"longitude", Target::longitude},
+    {"elevation", Target::elevation},
+    {"tilt", Target::tilt},
+    {"surface_azimuth", Target::surface_azimuth},
 };
 #undef CLEARSKY_EXTENSION_FIELD
+
+// The same values as members of the library's Record, whose defaults a record starts from.
+#define CLEARSKY_EXTENSION_MEMBER(index, field, fallback, unit, prompt) &clearsky::Record::field,
+const float clearsky::Record::*const kRecordMembers[detail::kRecordValues] = {
+    CLEARSKY_RECORD_INPUTS(CLEARSKY_EXTENSION_MEMBER) & clearsky::Record::aod};
+#undef CLEARSKY_EXTENSION_MEMBER
 
 // One input: its field, element type and byte strides over the broadcast shape.
 struct Input {
@@ -86,13 +98,21 @@ void civil_from_days(std::int64_t z, std::int64_t &y, unsigned &m, unsigned &d) 
 
 // Year, month, day and decimal hour of universal time, as the table program reads an ISO time
 // ending in Z: the hour is the second of the day over 3600, in double, stored as float.
-// `day_cache` holds the last day converted and its date, since times mostly come in order.
-struct DayCache {
+struct Date {
+    float year = 0, month = 0, day = 0, hour = 0;
+};
+
+// The last time converted and its date, since times mostly come in order (and the records of
+// a grid's row share one), and the last day converted, which a series holds many times of.
+struct TimeCache {
+    bool valid = false;
+    std::int64_t ns = 0;
+    Date date;
     std::int64_t days = std::numeric_limits<std::int64_t>::min();
     float year = 0, month = 0, day = 0;
 };
 
-void set_time(clearsky::Record &r, std::int64_t ns, DayCache &cache) {
+Date date_of(std::int64_t ns, TimeCache &cache) {
     constexpr std::int64_t ns_per_day = 86400LL * 1000000000LL;
     std::int64_t days = ns / ns_per_day;
     std::int64_t of_day = ns % ns_per_day;
@@ -104,17 +124,31 @@ void set_time(clearsky::Record &r, std::int64_t ns, DayCache &cache) {
         std::int64_t y;
         unsigned m, d;
         civil_from_days(days, y, m, d);
-        cache = {days, static_cast<float>(y), static_cast<float>(m), static_cast<float>(d)};
+        cache.days = days;
+        cache.year = static_cast<float>(y);
+        cache.month = static_cast<float>(m);
+        cache.day = static_cast<float>(d);
     }
-    r.year = cache.year;
-    r.month = cache.month;
-    r.day = cache.day;
+    Date date;
+    date.year = cache.year;
+    date.month = cache.month;
+    date.day = cache.day;
     // Whole seconds, as every time of the table program has, divide exactly as integers.
     constexpr std::int64_t ns_per_s = 1000000000;
     const std::int64_t whole_seconds = of_day / ns_per_s;
     const double seconds = of_day % ns_per_s == 0 ? static_cast<double>(whole_seconds)
                                                   : static_cast<double>(of_day) / 1e9;
-    r.hour = static_cast<float>(seconds / 3600.0);
+    date.hour = static_cast<float>(seconds / 3600.0);
+    return date;
+}
+
+const Date &cached_date(std::int64_t ns, TimeCache &cache) {
+    if (!cache.valid || cache.ns != ns) {
+        cache.date = date_of(ns, cache);
+        cache.ns = ns;
+        cache.valid = true;
+    }
+    return cache.date;
 }
 
 float value_at(const Input &in, const char *p) {
@@ -140,30 +174,57 @@ float value_at(const Input &in, const char *p) {
     return 0;
 }
 
-void store(clearsky::Record &r, clearsky::Site &site, const FieldName &f, float v) {
-    if (f.record != nullptr) r.*f.record = v;
-    if (f.site != nullptr) site.*f.site = v;
-    // The km as a float times 1000 is exact in double, and the library's f32(m / 1000) gives
-    // the same km back.
-    if (f.altitude) site.altitude = static_cast<double>(v) * 1000.0;
-    if (f.plane != nullptr) (*r.plane).*f.plane = v;
+// A record as the evaluation takes it: its input values, its site and its plane.
+struct RecordValues {
+    float values[detail::kRecordValues];
+    detail::SiteValues site;
+    detail::PlaneValues plane;
+};
+
+void set_date(RecordValues &r, const Date &date) {
+    r.values[detail::record_input::YEAR] = date.year;
+    r.values[detail::record_input::MONTH] = date.month;
+    r.values[detail::record_input::DAY] = date.day;
+    r.values[detail::record_input::HOUR] = date.hour;
+}
+
+// The elevation in km goes to the site as it is: the library's site in metres, km * 1000
+// (exact in double), gives the same km back, f32(m / 1000).
+void store(RecordValues &r, const FieldName &f, float v) {
+    switch (f.target) {
+    case Target::value:
+        r.values[f.value] = v;
+        break;
+    case Target::latitude:
+        r.site.latit = v;
+        break;
+    case Target::longitude:
+        r.site.longit = v;
+        break;
+    case Target::elevation:
+        r.site.altit = v;
+        break;
+    case Target::tilt:
+        r.plane.tilt = v;
+        break;
+    case Target::surface_azimuth:
+        r.plane.surface_azimuth = v;
+        break;
+    case Target::time:
+        break;
+    }
 }
 
 // The results: the zenith angle, the ten of the console's report in its order, the geometry,
 // and, with a plane, the plane's values; each NaN where the library leaves it so.
-constexpr int kModelValues = 11;
-constexpr int kGeometryValues = static_cast<int>(clearsky::geometry_count);
-constexpr int kPlaneValues = static_cast<int>(clearsky::plane_count);
+constexpr int kModelValues = 1 + detail::kResultCount;
+constexpr int kGeometryValues = detail::kGeometryCount;
+constexpr int kPlaneValues = detail::kPlaneCount;
 constexpr int kValues = kModelValues + kGeometryValues + kPlaneValues;
 
-struct Value {
-    const char *name;
-    float clearsky::Result::*member;
-};
-
-// Every value in the order of the output block (the names are the library's).
-std::vector<Value> value_table() {
-    std::vector<Value> v = {{"z", &clearsky::Result::z}};
+// Every value's name in the order of the output block (the names are the library's).
+std::vector<std::string> value_names() {
+    std::vector<std::string> v = {"z"};
     const clearsky::ResultQuantity *tables[] = {clearsky::result_quantities(),
                                                 clearsky::geometry_quantities(),
                                                 clearsky::plane_quantities()};
@@ -171,29 +232,64 @@ std::vector<Value> value_table() {
                                   clearsky::plane_count};
     for (int t = 0; t < 3; ++t)
         for (std::size_t k = 0; k < counts[t]; ++k)
-            v.push_back({tables[t][k].name, tables[t][k].member});
+            v.emplace_back(tables[t][k].name);
     return v;
 }
-const std::vector<Value> kValueTable = value_table();
 
-// Everything one evaluation needs, with no Python object in it.
-struct Job {
-    clearsky::Run run;
-    std::vector<Input> inputs;
-    std::vector<std::ptrdiff_t> shape;
-    std::size_t count = 0;
-    clearsky::Record start; // every record before its own values: the inputs that
-                            // hold one value for every record are set here once
-    bool site_per_record = false;
-    int values = kModelValues + kGeometryValues; // the values written (the plane's too: all)
-    float *out[kValues] = {};
-    std::uint8_t *status = nullptr;
-    std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
-    // With typical inputs: each record's bit set of the inputs taken from the typical
-    // atmosphere, and the values taken (kTypicalValues blocks of `count`, NaN where none).
-    std::uint32_t *typical = nullptr;
-    double *typical_values = nullptr;
+// Where each value of an evaluated record is found, in the order of value_names(): the
+// zenith angle where the sun was placed, the model's results where it was modelled, the
+// geometry and the plane's values as the pipeline left them (NaN where it did not set them).
+struct ValueSource {
+    enum { zenith, result, geometry, plane } from;
+    float detail::ModelState::*model = nullptr;
+    float detail::RecordGeometry::*geometry_member = nullptr;
+    float detail::RecordPlane::*plane_member = nullptr;
 };
+
+std::vector<ValueSource> value_sources() {
+    using G = detail::RecordGeometry;
+    using P = detail::RecordPlane;
+    // The members in the order of detail::geometry_values and detail::plane_values.
+    float G::*const geometry[kGeometryValues] = {&G::azimuth,   &G::zenith,  &G::apparent_elevation,
+                                                 &G::dni_extra, &G::airmass, &G::radius};
+    float P::*const plane[kPlaneValues] = {&P::aoi,
+                                           &P::poa_global,
+                                           &P::poa_direct,
+                                           &P::poa_sky_diffuse,
+                                           &P::poa_ground_diffuse,
+                                           &P::poa_par,
+                                           &P::poa_illuminance};
+    std::vector<ValueSource> v;
+    v.push_back({ValueSource::zenith});
+    for (int r = 0; r < detail::kResultCount; ++r)
+        v.push_back({ValueSource::result, detail::result_fields[r].field});
+    for (float G::*m : geometry)
+        v.push_back({ValueSource::geometry, nullptr, m});
+    for (float P::*m : plane)
+        v.push_back({ValueSource::plane, nullptr, nullptr, m});
+    return v;
+}
+const std::vector<ValueSource> kValueSources = value_sources();
+
+float value_of(const ValueSource &source, const detail::ModelState &ms,
+               const detail::Evaluation &e) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const bool modelled = e.outcome == detail::RecordOutcome::ok;
+    switch (source.from) {
+    case ValueSource::zenith:
+        return modelled || e.outcome == detail::RecordOutcome::sun_below_horizon ||
+                       e.outcome == detail::RecordOutcome::zenith_out_of_range
+                   ? ms.z
+                   : nan;
+    case ValueSource::result:
+        return modelled ? ms.*source.model : nan;
+    case ValueSource::geometry:
+        return e.geometry.*source.geometry_member;
+    case ValueSource::plane:
+        return e.plane.*source.plane_member;
+    }
+    return nan;
+}
 
 // The typical values in the order of the returned block.
 constexpr int kTypicalValues = 6;
@@ -204,6 +300,29 @@ double clearsky::Atmosphere::*const kTypicalMembers[kTypicalValues] = {
     &clearsky::Atmosphere::precipitable_water,
     &clearsky::Atmosphere::pressure,
     &clearsky::Atmosphere::albedo,
+};
+
+// Everything one evaluation needs, with no Python object in it.
+struct Job {
+    clearsky::Run run;
+    std::unique_ptr<detail::Prepared> prepared; // made once the run holds every fixed value
+    std::vector<Input> inputs;
+    std::vector<std::ptrdiff_t> shape;
+    std::size_t count = 0;
+    RecordValues start; // every record before its own values: the inputs that hold one value
+                        // for every record are set here once
+    bool site_per_record = false;
+    bool plane = false;                          // each record has a plane
+    int values = kModelValues + kGeometryValues; // the values that may be asked (plane: all)
+    std::vector<int> rows;                       // the values written, by place in the table
+    std::vector<float *> out;                    // the row of each
+    std::vector<ValueSource> sources;            // and where each is found
+    std::uint8_t *status = nullptr;
+    std::uint32_t *replaced = nullptr; // each record's bit set of the replaced inputs
+    // With typical inputs: each record's bit set of the inputs taken from the typical
+    // atmosphere, and the values taken (kTypicalValues blocks of `count`, NaN where none).
+    std::uint32_t *typical = nullptr;
+    double *typical_values = nullptr;
 };
 
 // A position in the broadcast shape with the byte offset of every input.
@@ -233,58 +352,57 @@ struct Cursor {
     }
 };
 
-// What one thread keeps from block to block: the records and results of a block, the last day
-// converted, and the status texts of the rejected records with their places.
+// What one thread keeps from block to block: the model's state and the evaluation of the
+// record at hand, the last time converted, and the status texts of the rejected records with
+// their places.
 struct ThreadState {
-    std::vector<clearsky::Record> records;
-    std::vector<clearsky::Result> results;
-    DayCache day_cache;
+    detail::ModelState ms;
+    detail::Evaluation e;
+    TimeCache time_cache;
     std::vector<std::pair<std::size_t, std::string>> reasons;
 };
 
-// Converts the records [first, end) of the job, evaluates them with the library's array form
-// on this thread and writes their values (NaN where the library leaves them so) and statuses.
+// Evaluates the records [first, end) of the job on this thread, each from its input columns
+// straight into the pipeline, and writes the values asked for (NaN where the library leaves
+// them so), the statuses and the bit sets.
 void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
-    const std::size_t n = end - first;
-    if (state.records.size() < n) {
-        state.records.resize(n);
-        state.results.resize(n);
-    }
+    const detail::Prepared &p = *job.prepared;
     Cursor at(job, first);
-    for (std::size_t i = 0; i < n; ++i) {
-        clearsky::Record &r = state.records[i];
-        r = job.start;
-        clearsky::Site site = job.run.site;
+    for (std::size_t j = first; j < end; ++j) {
+        RecordValues r = job.start;
         for (std::size_t k = 0; k < job.inputs.size(); ++k) {
             const Input &in = job.inputs[k];
-            const char *p = in.data + at.offset[k];
+            const char *ptr = in.data + at.offset[k];
             if (in.kind == Kind::time_ns) {
                 std::int64_t ns;
-                std::memcpy(&ns, p, sizeof ns);
-                set_time(r, ns, state.day_cache);
+                std::memcpy(&ns, ptr, sizeof ns);
+                set_date(r, cached_date(ns, state.time_cache));
             } else {
-                store(r, site, *in.field, value_at(in, p));
+                store(r, *in.field, value_at(in, ptr));
             }
         }
-        if (job.site_per_record) r.site = site;
         at.advance(job);
-    }
-    clearsky::evaluate(job.run, state.records.data(), n, state.results.data(), 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const clearsky::Result &r = state.results[i];
-        const std::size_t j = first + i;
-        job.status[j] = static_cast<std::uint8_t>(r.status);
-        job.replaced[j] = r.replaced.bits;
-        for (int k = 0; k < job.values; ++k)
-            job.out[k][j] = r.*kValueTable[static_cast<std::size_t>(k)].member;
+        detail::evaluate_values(state.ms, state.e, p, r.values,
+                                job.site_per_record ? &r.site : nullptr,
+                                job.plane ? &r.plane : nullptr);
+        const detail::Evaluation &e = state.e;
+        for (std::size_t k = 0; k < job.rows.size(); ++k)
+            job.out[k][j] = value_of(job.sources[k], state.ms, e);
+        job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
+        job.replaced[j] = e.replaced;
         if (job.typical != nullptr) {
-            job.typical[j] = r.typical.bits;
+            job.typical[j] = e.typical;
+            const float none = std::numeric_limits<float>::quiet_NaN();
+            const detail::TypicalValues &t = e.typical_values;
+            const float taken[kTypicalValues] = {t.uo, t.aod550, t.alpha, t.w, t.p, t.rog};
             for (int k = 0; k < kTypicalValues; ++k)
                 job.typical_values[static_cast<std::size_t>(k) * job.count + j] =
-                    r.typical_values.*kTypicalMembers[k];
+                    static_cast<double>(e.typical != 0 ? taken[k] : none);
         }
-        if (r.status == clearsky::Status::rejected || r.status == clearsky::Status::invalid_plane)
-            state.reasons.emplace_back(j, clearsky::status_text(r));
+        if (e.outcome == detail::RecordOutcome::rejected ||
+            e.outcome == detail::RecordOutcome::invalid_plane)
+            state.reasons.emplace_back(j, std::string(detail::outcome_text(e.outcome)) + ": " +
+                                              e.reasons);
     }
 }
 
@@ -354,7 +472,7 @@ Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
     Job job;
     job.run.transposition = transposition_of(transposition);
     if (plane) {
-        job.start.plane = clearsky::Plane{};
+        job.plane = true;
         job.values = kValues;
     }
     job.run.sun = sun_of(sun);
@@ -371,6 +489,12 @@ Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
     job.run.outputs.aod = aod;
     job.run.outputs.illuminance_par = illuminance_par;
     job.run.no2 = no2;
+    // Every record starts from the library's Record defaults and its default plane.
+    const clearsky::Record defaults;
+    for (int k = 0; k < detail::kRecordValues; ++k)
+        job.start.values[k] = defaults.*kRecordMembers[k];
+    const clearsky::Plane default_plane;
+    job.start.plane = {default_plane.tilt, default_plane.azimuth};
     job.count = 1;
     for (py::ssize_t n : shape) {
         if (n < 0) throw py::value_error("negative length in shape");
@@ -379,6 +503,25 @@ Job make_job(const std::vector<py::ssize_t> &shape, const std::string &sun,
     }
 
     return job;
+}
+
+// A value that is the same for every record: in the start record, or, for the site, in the
+// run (the elevation in km as the library's metres, km * 1000, exact in double).
+void store_fixed(Job &job, const FieldName &f, float v) {
+    switch (f.target) {
+    case Target::latitude:
+        job.run.site.latitude = v;
+        break;
+    case Target::longitude:
+        job.run.site.longitude = v;
+        break;
+    case Target::elevation:
+        job.run.site.altitude = static_cast<double>(v) * 1000.0;
+        break;
+    default:
+        store(job.start, f, v);
+        break;
+    }
 }
 
 // Each input array of `inputs` as the job reads it; a value that is the same for every record
@@ -397,11 +540,12 @@ std::vector<py::array> add_inputs(Job &job, const py::dict &inputs, bool plane) 
         for (const FieldName &f : kFields)
             if (field_name == f.name) in.field = &f;
         if (in.field == nullptr) throw py::value_error("unknown input " + name);
-        if (in.field->plane != nullptr && !plane)
-            throw py::value_error("input " + name + " without a plane");
+        const bool of_plane =
+            in.field->target == Target::tilt || in.field->target == Target::surface_azimuth;
+        if (of_plane && !plane) throw py::value_error("input " + name + " without a plane");
         const char kind = a.dtype().kind();
         const py::ssize_t size = a.dtype().itemsize();
-        if (in.field->time) {
+        if (in.field->target == Target::time) {
             if (kind != 'i' || size != 8) throw py::type_error("time must be int64 nanoseconds");
             in.kind = Kind::time_ns;
         } else if (name == "elevation_m") {
@@ -429,14 +573,16 @@ std::vector<py::array> add_inputs(Job &job, const py::dict &inputs, bool plane) 
             if (in.kind == Kind::time_ns) {
                 std::int64_t ns;
                 std::memcpy(&ns, in.data, sizeof ns);
-                DayCache unused;
-                set_time(job.start, ns, unused);
+                TimeCache unused;
+                set_date(job.start, date_of(ns, unused));
             } else {
-                store(job.start, job.run.site, *in.field, value_at(in, in.data));
+                store_fixed(job, *in.field, value_at(in, in.data));
             }
             continue;
         }
-        if (in.field->site != nullptr) job.site_per_record = true;
+        const Target t = in.field->target;
+        if (t == Target::latitude || t == Target::longitude || t == Target::elevation)
+            job.site_per_record = true;
         job.inputs.push_back(std::move(in));
         held.push_back(std::move(a));
     }
@@ -454,13 +600,14 @@ struct Outputs {
 
 Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
     Outputs out;
-    // The values in one block, value after value, so that a large result is one allocation
-    // (and, from 4 MiB on, on huge pages) rather than one for each.
-    std::vector<py::ssize_t> block_shape{job.values};
+    // The values asked for in one block, value after value, so that a large result is one
+    // allocation (and, from 4 MiB on, on huge pages) rather than one for each.
+    std::vector<py::ssize_t> block_shape{static_cast<py::ssize_t>(job.rows.size())};
     block_shape.insert(block_shape.end(), shape.begin(), shape.end());
     out.values = py::array_t<float>(block_shape);
-    for (int k = 0; k < job.values; ++k)
-        job.out[k] = out.values.mutable_data() + static_cast<std::size_t>(k) * job.count;
+    job.out.clear();
+    for (std::size_t k = 0; k < job.rows.size(); ++k)
+        job.out.push_back(out.values.mutable_data() + k * job.count);
     out.codes.resize(job.count);
     job.status = out.codes.data();
     out.replaced = py::array_t<std::uint32_t>(shape);
@@ -545,17 +692,20 @@ status_codes(const Job &job, const std::vector<std::uint8_t> &codes,
 }
 
 // evaluate(shape, inputs, sun, water, turbidity, latitude, longitude, elevation, no2, threads,
-//          plane, transposition, typical, geometry)
+//          plane, transposition, typical, geometry, aod, illuminance_par, rows, statuses)
 // `inputs` maps record field names to arrays of exactly `shape` (broadcast views welcome):
 // float32 or float64, "elevation_m" float64 metres, "time" int64 nanoseconds of UT; with
 // `plane`, "tilt" and "surface_azimuth" (absent: 0 and 180 deg). `typical` is the bit set of
 // the inputs taken from the typical atmosphere (bit k: INPUT_NAMES[k]; uo, beta, alfa1,
 // alfa2, w, p and rog count); without `geometry` the geometry values, without `aod` taua, and
 // without `illuminance_par` the illuminance and PAR values (the plane's too) are NaN, not
-// computed; the other values keep their bits.
+// computed; the other values keep their bits. `rows` lists the values to return by their
+// places in VALUE_NAMES, in the order of the returned block (None: all that the call has:
+// the plane's only with `plane`; without `geometry` and `plane`, the 11 before the
+// geometry's); the others are not written. Without `statuses` the status array is None and
+// the list of texts empty.
 // Returns (values, status, texts, replaced): a float32 array of shape (n, *shape), the values
-// in the order of VALUE_NAMES (the plane's last, and only with `plane`; without `geometry` and
-// `plane`, only the 11 before the geometry's); an int32 array of
+// of `rows` in their order; an int32 array of
 // `shape`, each record's status as an index into `texts`; a list of the status texts (str)
 // that the records have; a uint32 array of `shape`, each record's bit set of the inputs that a
 // rule replaced (bit k: INPUT_NAMES[k]). With `typical` not 0, two more: a uint32 array of
@@ -566,15 +716,31 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
                    const std::string &sun, const std::string &water, const std::string &turbidity,
                    float latitude, float longitude, float elevation, float no2, int threads,
                    bool plane, const std::string &transposition, std::uint32_t typical,
-                   bool geometry, bool aod, bool illuminance_par) {
+                   bool geometry, bool aod, bool illuminance_par,
+                   const std::optional<std::vector<int>> &rows, bool statuses) {
     if (threads < 0) throw py::value_error("threads must be 0 (every core) or more");
     Job job = make_job(shape, sun, water, turbidity, latitude, longitude, elevation, no2, plane,
                        transposition, typical, geometry, aod, illuminance_par);
+    if (rows) {
+        for (const int r : *rows)
+            if (r < 0 || r >= job.values)
+                throw py::value_error("a row outside the values of the call: " + std::to_string(r));
+        job.rows = *rows;
+    } else {
+        for (int r = 0; r < job.values; ++r)
+            job.rows.push_back(r);
+    }
+    for (const int r : job.rows)
+        job.sources.push_back(kValueSources[static_cast<std::size_t>(r)]);
     const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
+    // The fixed values are in the run now: the records' site and the run's preparation.
+    job.start.site = detail::site_values(job.run.site);
+    job.prepared = std::make_unique<detail::Prepared>(job.run);
     Outputs out = allocate_outputs(job, shape);
     const auto reasons = run_unlocked(job, threads);
     py::list texts;
-    const py::array_t<std::int32_t> status = status_codes(job, out.codes, reasons, shape, texts);
+    py::object status = py::none();
+    if (statuses) status = status_codes(job, out.codes, reasons, shape, texts);
     if (typical != 0)
         return py::make_tuple(out.values, status, texts, out.replaced, out.typical_bits,
                               out.typical_values);
@@ -603,14 +769,13 @@ typical_atmosphere(const py::array_t<std::int64_t, py::array::c_style | py::arra
     double *o = out.mutable_data();
     {
         py::gil_scoped_release unlocked;
-        DayCache cache;
+        TimeCache cache;
         for (std::size_t i = 0; i < n; ++i) {
             clearsky::Site site;
             site.latitude = static_cast<float>(lat[lat_each ? i : 0]);
             site.longitude = static_cast<float>(lon[lon_each ? i : 0]);
             site.altitude = alt[alt_each ? i : 0];
-            clearsky::Record date;
-            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            const Date &date = cached_date(d[i] * 86400LL * 1000000000LL, cache);
             const clearsky::Atmosphere a = clearsky::typical_atmosphere(
                 site, static_cast<int>(date.year), static_cast<int>(date.month),
                 static_cast<int>(date.day));
@@ -666,10 +831,9 @@ sun_times(const py::array_t<std::int64_t, py::array::c_style | py::array::forcec
     std::uint8_t *pd = daylight.mutable_data();
     {
         py::gil_scoped_release unlocked;
-        DayCache cache;
+        TimeCache cache;
         for (std::size_t i = 0; i < n; ++i) {
-            clearsky::Record date;
-            set_time(date, d[i] * 86400LL * 1000000000LL, cache);
+            const Date &date = cached_date(d[i] * 86400LL * 1000000000LL, cache);
             clearsky::Site site;
             site.latitude = latitude;
             site.longitude = longitude;
@@ -697,7 +861,8 @@ PYBIND11_MODULE(_clearsky, m) {
           py::arg("water"), py::arg("turbidity"), py::arg("latitude"), py::arg("longitude"),
           py::arg("elevation"), py::arg("no2"), py::arg("threads"), py::arg("plane") = false,
           py::arg("transposition") = "isotropic", py::arg("typical") = 0u,
-          py::arg("geometry") = true, py::arg("aod") = true, py::arg("illuminance_par") = true);
+          py::arg("geometry") = true, py::arg("aod") = true, py::arg("illuminance_par") = true,
+          py::arg("rows") = py::none(), py::arg("statuses") = true);
     m.def("typical_atmosphere", &typical_atmosphere, py::arg("days"), py::arg("latitude"),
           py::arg("longitude"), py::arg("altitude"));
     m.def("status_texts", &status_texts, py::arg("codes"), py::arg("texts"));
@@ -708,8 +873,8 @@ PYBIND11_MODULE(_clearsky, m) {
           py::arg("elevation"), py::arg("zones"));
     m.def("version", [] { return std::string(clearsky::version()); });
     py::list names;
-    for (const Value &v : kValueTable)
-        names.append(v.name);
+    for (const std::string &name : value_names())
+        names.append(name);
     m.attr("VALUE_NAMES") = py::tuple(names);
     py::list inputs;
     for (std::size_t k = 0; k < clearsky::input_count; ++k)

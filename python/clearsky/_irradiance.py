@@ -515,7 +515,7 @@ def irradiance(
         transposition=transposition, climatology=climatology, outputs=outputs,
         threads=threads, on_invalid=on_invalid, conventions=conventions,
     )
-    values, statuses, replaced = _evaluate(call)
+    values, statuses, replaced = _evaluate(call, _library_fields(call))
     spoilt = _missing(call, statuses, replaced)
     notes = _replacement_notes(call, statuses, replaced, spoilt)
     return _finish(call, values, statuses, spoilt, notes)
@@ -861,9 +861,15 @@ class _Statuses:
         return self.codes == self.texts.index(text)
 
 
-def _evaluate(call):
-    """The library's values of the records (float32, one row per value), their statuses and
-    their bit sets of replaced inputs."""
+def _library_fields(call):
+    """The library's values that the results of `call` are made of, in their order."""
+    return [field for _, field in call.outputs if field is not None]
+
+
+def _evaluate(call, fields, statuses=True):
+    """The library's values `fields` of the records (float32, one row per field in their
+    order; the others are not written), their statuses (None without `statuses`) and their
+    bit sets of replaced inputs."""
     count = int(np.prod(call.shape, dtype=object))
     views = {k: np.broadcast_to(a, call.shape) for k, a in call.inputs.items()}
     typical = call.typical_bits()
@@ -876,11 +882,13 @@ def _evaluate(call):
             aod="aod" in call.groups and call.wanted.get("aod", True),
             illuminance_par=("illuminance_par" in call.groups
                              and call.wanted.get("illuminance_par", True)),
+            rows=[_FIELD_INDEX[field] for field in fields],
+            statuses=statuses,
         )
     except MemoryError:
         raise MemoryError(f"no memory for the results of {count} records, the inputs' "
                           f"broadcast shape {call.shape}: {call.listed}") from None
-    return values, _Statuses(codes, texts), replaced
+    return values, _Statuses(codes, texts) if statuses else None, replaced
 
 
 def _missing(call, statuses, replaced):
@@ -948,16 +956,17 @@ def _plane_diffuse(poa_global, poa_direct):
     sum with ``poa_direct`` no float32 can make ``poa_global``: it is then half a unit in
     the last place away, the nearest that float32 holds."""
     # Of float32 values, the float64 difference is exact.
-    diffuse = poa_global.astype(np.float64) - poa_direct.astype(np.float64)
+    diffuse = np.subtract(poa_global, poa_direct, dtype=np.float64)
     return diffuse.astype(poa_global.dtype)
 
 
 def _finish(call, values, statuses, spoilt, notes):
-    """The results of `irradiance` from the values and statuses of the records; `notes` are
-    what the call's warning says."""
+    """The results of `irradiance` from the values (one row for each library field of the
+    results, in their order) and statuses of the records; `notes` are what the call's warning
+    says."""
     outputs = call.outputs
-    result = {name: values[_FIELD_INDEX[field], ...] for name, field in outputs
-              if field is not None}
+    library = [(name, field) for name, field in outputs if field is not None]
+    result = {name: values[k, ...] for k, (name, _) in enumerate(library)}
     if spoilt.any():
         for name in result:
             result[name][spoilt] = np.nan
@@ -993,13 +1002,9 @@ def _finish(call, values, statuses, spoilt, notes):
     if call.pvlib:
         frame = pd.DataFrame({name: result[name] for name in columns}, index=call.index)
     else:
-        # the library's values as the frame's own block, without a copy; the package's own
-        # column beside it
-        library = [(name, field) for name, field in outputs if field is not None]
-        order = [_FIELD_INDEX[field] for _, field in library]
-        # the leading rows of the block as a view; other rows as a copy in their order
-        block = values[:len(order)].T if order == list(range(len(order))) else values[order].T
-        frame = pd.DataFrame(block, index=call.index, columns=[n for n, _ in library],
+        # the library's values as the frame's own block, without a copy (its rows are the
+        # columns in their order); the package's own column beside it
+        frame = pd.DataFrame(values.T, index=call.index, columns=[n for n, _ in library],
                              copy=False)
         if call.plane:
             frame.insert(columns.index("poa_diffuse"), "poa_diffuse", result["poa_diffuse"])

@@ -9,7 +9,6 @@ import pandas as pd
 from . import _clearsky
 from ._inputs import warn
 from ._irradiance import (
-    _FIELD_INDEX,
     OUTPUTS,
     PLANE_OUTPUTS,
     UNITS,
@@ -39,6 +38,8 @@ _COLLECTED = set(inspect.signature(_collect).parameters)
 # The library's name of each result, and the results that need each optional part of the
 # evaluation: the geometry, the broadband optical depth, the illuminance and PAR.
 _LIBRARY_NAMES = dict(OUTPUTS + PLANE_OUTPUTS)
+# The results that are made of others.
+_PARTS = {"poa_diffuse": ("poa_global", "poa_direct")}
 _GEOMETRY = {"azimuth", "zenith", "apparent_elevation", "dni_extra", "airmass",
              "earth_sun_distance"}
 _ILLUMINANCE_PAR = {"beam_illuminance", "diffuse_illuminance", "beam_par", "diffuse_par",
@@ -93,28 +94,31 @@ def _block(*arrays, names, scalars, threads, outputs):
         "aod": "taua" in asked,
         "illuminance_par": bool(asked & _ILLUMINANCE_PAR),
     }
-    values, statuses, replaced = _evaluate(call)
+    # Only the library's values that the outputs are made of are written, one row each.
+    fields = []
+    for name in outputs:
+        for part in _PARTS.get(name, (name,)):
+            field = _LIBRARY_NAMES.get(part)
+            if field is not None and field not in fields:
+                fields.append(field)
+    # The statuses only where a result or a rule reads them.
+    values, statuses, replaced = _evaluate(
+        call, fields, statuses="status" in outputs or bool(call.masks)
+        or call.on_invalid == "nan")
     spoilt = _missing(call, statuses, replaced)
     notes = _replacement_notes(call, statuses, replaced, spoilt)
     if call.on_invalid != "ignore" and notes:
         warn("; ".join(notes))
+    if spoilt.any():
+        values[:, spoilt] = np.nan
+    rows = {field: values[k] for k, field in enumerate(fields)}
 
     return tuple(
         _clearsky.status_texts(statuses.codes, statuses.texts) if name == "status"
-        else _value(values, spoilt, name)
+        else _plane_diffuse(rows["poa_global"], rows["poa_direct"]) if name == "poa_diffuse"
+        else rows[_LIBRARY_NAMES[name]]
         for name in outputs
     )
-
-
-def _value(values, spoilt, name):
-    """The result `name` from the library's values of a block, NaN where `spoilt`: an array of
-    its own, so that the block of all values is freed when the block's call returns."""
-    if name == "poa_diffuse":
-        return _plane_diffuse(_value(values, spoilt, "poa_global"),
-                              _value(values, spoilt, "poa_direct"))
-    v = values[_FIELD_INDEX[_LIBRARY_NAMES[name]], ...].copy()
-    v[spoilt] = np.nan
-    return v
 
 
 def _one_block(*arrays, **kwargs):

@@ -102,13 +102,16 @@ def test_asked_outputs_alone_with_the_bits_of_all(outputs, plane):
         assert_same(result.compute(), {name: expected[name] for name in outputs})
 
 
-def test_asked_outputs_keep_the_invalid_records():
+@pytest.mark.parametrize("outputs", [["ghi", "status"], ["dni"], ["poa_diffuse"]])
+def test_asked_outputs_keep_the_invalid_records(outputs):
+    # The rule of on_invalid="nan" reads the statuses, asked for or not.
     ds = map_dataset()
     ds["beta"][0, 0] = 5.0  # replaced by the limit: NaN with on_invalid="nan"
-    expected = numpy_call(ds, on_invalid="nan")
-    result = clearsky.irradiance_dataset(ds, variables=["ghi", "status"], on_invalid="nan")
-    assert_same(result, {name: expected[name] for name in ("ghi", "status")})
-    assert np.isnan(result.ghi.values[:, 0, 0]).all()
+    extra = {"surface_tilt": 30.0} if "poa_diffuse" in outputs else {}
+    expected = numpy_call(ds, on_invalid="nan", **extra)
+    result = clearsky.irradiance_dataset(ds, variables=outputs, on_invalid="nan", **extra)
+    assert_same(result, {name: expected[name] for name in outputs})
+    assert np.isnan(result[outputs[0]].values[:, 0, 0]).all()
     with pytest.warns(clearsky.InputWarning, match="beta 5 above 1.1"):
         clearsky.irradiance_dataset(ds, variables=["dni"]).compute()
 

@@ -94,6 +94,21 @@ def test_times_become_the_ut_date_and_hour():
     assert 0 <= noon["zenith"] < 1
 
 
+def test_times_in_any_order_each_take_their_own_date_and_hour():
+    # Back and forth across midnight and across the years, before 1970 (negative counts),
+    # one time again after others, seconds of one day apart and a fraction of a second: in
+    # one call each record has the values it has alone.
+    t = np.array(["2008-06-21T23:59:59", "2008-06-22T00:00:00", "2008-06-21T23:59:59",
+                  "1969-12-31T23:30:00", "1970-01-01T00:30:00", "2008-06-22T00:00:00",
+                  "2008-06-22T00:00:01", "2008-06-22T00:00:01.5", "2031-02-28T13:00:00",
+                  "2008-06-22T00:00:01"], "datetime64[ns]")
+    site = dict(latitude=-60.0, longitude=170.0, beta=0.1, precipitable_water=1.5)
+    together = clearsky.irradiance(t, threads=1, **site)
+    assert len(set(together["zenith"])) == 7  # one for each distinct time
+    for k in range(len(t)):
+        same(clearsky.irradiance(t[k:k + 1], **site), {n: v[k:k + 1] for n, v in together.items()})
+
+
 def test_statuses_and_nan_cells():
     r = clearsky.irradiance(
         apparent_zenith=[30, 91, -0.5, 30, 30, 30, 95],

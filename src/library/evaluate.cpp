@@ -5,6 +5,7 @@
 
 #include "atmosphere/typical.h"
 #include "library/blocks.h"
+#include "library/prepared.h"
 #include "pipeline/evaluate_record.h"
 #include "pipeline/geometry.h"
 #include "pipeline/pipeline.h"
@@ -62,79 +63,6 @@ float Result::*const plane_members[kPlaneCount] = {
     &Result::poa_par,
     &Result::poa_illuminance,
 };
-
-// The member of Record that gives each input field.
-#define CLEARSKY_RECORD_MEMBER(index, field, fallback, unit, prompt) &Record::field,
-const float Record::*const record_members[N] = {CLEARSKY_RECORD_INPUTS(CLEARSKY_RECORD_MEMBER)};
-#undef CLEARSKY_RECORD_MEMBER
-
-// A site as the pipeline takes it: the altitude in the model's kilometres.
-SiteValues site_values(const Site &site) {
-    SiteValues v;
-    v.latit = site.latitude;
-    v.longit = site.longitude;
-    v.altit = altitude_km(site.altitude);
-    v.zone = site.zone;
-    v.utc = site.utc;
-    return v;
-}
-
-// What holds for every record of a run.
-struct Prepared {
-    RunSetup setup;
-    const float Record::*from[N]; // the record's members read, in the console's order
-    float ModelState::*to[N];     // and where each goes
-    int fields = 0;
-
-    explicit Prepared(const Run &run) {
-        double aod_wavelength = 0;
-        const char *aod_name = nullptr;
-        if (run.turbidity == Turbidity::aod500) {
-            aod_wavelength = kAod500;
-            aod_name = "aod500";
-        } else if (run.turbidity == Turbidity::aod550) {
-            aod_wavelength = kAod550;
-            aod_name = "aod550";
-        }
-        const bool derive_sun = run.sun == Sun::date;
-        setup_run(setup, derive_sun, run.water == Water::temperature_humidity,
-                  site_values(run.site), run.no2, aod_wavelength, aod_name, run.transposition,
-                  run.typical.bits,
-                  Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
-        int asked[N];
-        fields = asked_inputs(derive_sun, setup.derive_water, asked);
-        for (int k = 0; k < fields; ++k) {
-            const int i = asked[k];
-            from[k] = i == BETA && aod_name != nullptr ? &Record::aod : record_members[i];
-            to[k] = input_fields[i].field;
-        }
-        // The typical atmosphere reads the calendar date even when the sun comes from a zenith
-        // angle, whose run does not load it.
-        if (setup.typical != 0 && !derive_sun) {
-            for (const int i : {YEAR, MONTH, DAY}) {
-                from[fields] = record_members[i];
-                to[fields] = input_fields[i].field;
-                ++fields;
-            }
-        }
-    }
-};
-
-Status status_of(RecordOutcome outcome) {
-    switch (outcome) {
-    case RecordOutcome::ok:
-        return Status::ok;
-    case RecordOutcome::rejected:
-        return Status::rejected;
-    case RecordOutcome::sun_below_horizon:
-        return Status::sun_below_horizon;
-    case RecordOutcome::zenith_out_of_range:
-        return Status::zenith_out_of_range;
-    case RecordOutcome::invalid_plane:
-        return Status::invalid_plane;
-    }
-    return Status::not_evaluated;
-}
 
 // The typical values that an evaluation took, as the public type holds them.
 Atmosphere atmosphere_of(const TypicalValues &v) {
