@@ -121,7 +121,7 @@ float floored_transmittance(double t) {
 // form it.
 void two_band_aerosol(const double betam[2], const double wvlth[2], const double alfa[2],
                       const double pi0[2], double masa, BandAerosol b[2], double betama,
-                      double *ratio) {
+                      double *ratio, double *ta25 = nullptr) {
     const bool low = ratio != nullptr && betama < 0.2;
     const double p1 = std::pow(wvlth[0], alfa[0]);
     const double p2 = std::pow(wvlth[1], alfa[1]);
@@ -139,6 +139,11 @@ void two_band_aerosol(const double betam[2], const double wvlth[2], const double
     b[1].trana = floored_transmittance(t2);
     const double l1 = std::log(static_cast<double>(b[0].trana));
     const double l2 = std::log(static_cast<double>(b[1].trana));
+    // The powers of the Rayleigh diffuse's aerosol factors, which the rest does not wait for.
+    if (ta25 != nullptr) {
+        ta25[0] = std::pow(static_cast<double>(b[0].trana), 0.55);
+        ta25[1] = std::pow(static_cast<double>(b[1].trana), 0.55);
+    }
     const Pair taua = stored(-Pair{l1, l2} / masa);
     b[0].taua = f32(taua[0]);
     b[1].taua = f32(taua[1]);
@@ -179,8 +184,9 @@ void aerosol_transmittances(ModelState &ms) {
     // A clean atmosphere lets everything through.
     BandAerosol b[2];
     double ratio = 0;
+    double ta25[2] = {1, 1}; // pow(1, 0.55) of a clean atmosphere
     if (beta > 0)
-        two_band_aerosol(betam, wvlth, alfa, pi0, masa, b, betama, &ratio);
+        two_band_aerosol(betam, wvlth, alfa, pi0, masa, b, betama, &ratio, ta25);
     else
         ratio = aerosol_diffuse_factor(betama);
     ms.trana1 = b[0].trana;
@@ -189,12 +195,11 @@ void aerosol_transmittances(ModelState &ms) {
     ms.trana2 = b[1].trana;
     ms.taua2 = b[1].taua;
     ms.trand2 = b[1].trand;
-    const double trana1 = ms.trana1, trand1 = ms.trand1;
-    const double trana2 = ms.trana2, trand2 = ms.trand2;
+    const double trand1 = ms.trand1, trand2 = ms.trand2;
 
-    ms.ta125 = f32(std::pow(trana1, 0.55));
+    ms.ta125 = f32(ta25[0]);
     ms.tad125 = f32(1 - std::pow(trand1, 0.15));
-    ms.ta225 = f32(std::pow(trana2, 0.55));
+    ms.ta225 = f32(ta25[1]);
     ms.tad225 = f32(1 - std::pow(trand2, 0.15));
 
     ms.ratio = f32(ratio);
