@@ -64,7 +64,7 @@ void bm_series(benchmark::State &state) {
     ModelState ms;
     for (auto _ : state) {
         for (const ModelState &record : series) {
-            ms = record;
+            copy_state(ms, record); // as the pipeline starts a record
             run_model(ms);
             benchmark::ClobberMemory();
         }

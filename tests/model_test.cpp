@@ -653,6 +653,44 @@ TEST_F(Model, AerosolTransmittanceFloor) {
     EXPECT_EQ(ms.taua1, ms.taua2);
 }
 
+// The two bands' aerosol steps run side by side; each band's values are those of its own
+// inputs alone, as band_aerosol and the single-band formulas give them, with every input
+// different between the bands.
+TEST_F(Model, EachBandTakesItsOwnAerosolInputs) {
+    ms.beta = 0.3f;
+    ms.masa = 1.7f;
+    ms.alfa1 = 0.8f;
+    ms.alfa2 = 1.9f;
+    ms.pi01 = 0.95f;
+    ms.pi02 = 0.7f;
+    ms.wvlth[1] = 0.55f;
+    ms.wvlth[2] = 1.2f;
+    ms.betam1 = 0.4f;
+    ms.betam2 = 0.9f;
+    ms.betama = 0.15f; // the exponential branch of the diffuse factor, with its own calls
+    aerosol_transmittances(ms);
+    const BandAerosol b1 = band_aerosol(0.4f, 0.55f, 0.8f, 0.95f, 1.7f);
+    const BandAerosol b2 = band_aerosol(0.9f, 1.2f, 1.9f, 0.7f, 1.7f);
+    EXPECT_NE(b1.trana, b2.trana);
+    EXPECT_EQ(ms.trana1, b1.trana);
+    EXPECT_EQ(ms.taua1, b1.taua);
+    EXPECT_EQ(ms.trand1, b1.trand);
+    EXPECT_EQ(ms.trana2, b2.trana);
+    EXPECT_EQ(ms.taua2, b2.taua);
+    EXPECT_EQ(ms.trand2, b2.trand);
+    EXPECT_EQ(ms.ta125, f32(std::pow(static_cast<double>(b1.trana), 0.55)));
+    EXPECT_EQ(ms.ta225, f32(std::pow(static_cast<double>(b2.trana), 0.55)));
+    EXPECT_EQ(ms.tad125, f32(1 - std::pow(static_cast<double>(b1.trand), 0.15)));
+    EXPECT_EQ(ms.tad225, f32(1 - std::pow(static_cast<double>(b2.trand), 0.15)));
+    EXPECT_EQ(ms.ratio, f32(aerosol_diffuse_factor(0.15f)));
+    // Band 1 by hand: exp(-betam / wvlth^alfa), its depth -ln(trana) / masa, then
+    // exp(-masa taua pi0).
+    const double t = std::exp(-0.4 / std::pow(0.55, 0.8));
+    EXPECT_NEAR(ms.trana1, t, 1e-7);
+    EXPECT_NEAR(ms.taua1, -std::log(t) / 1.7, 1e-6);
+    EXPECT_NEAR(ms.trand1, std::exp(std::log(t) * 0.95), 1e-6);
+}
+
 // ---- Broadband aerosol optical depth ----
 
 TEST_F(Model, BroadbandTransmittanceLimits) {

@@ -102,6 +102,38 @@ TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
         EXPECT_EQ(bits_of(clearsky::evaluate(run, sorted[i])), bits_of(reference[i]));
 }
 
+// Dates that share the day of the month, or the month, or the year, with the one before:
+// the kept day number of each date gives the bits of the date evaluated after any other.
+TEST(RecordOrder, DatesThatShareTwoOfTheirThreeValuesGiveTheirOwnSun) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site.latitude = 40;
+    run.site.longitude = -105.2f;
+    run.site.zone = -7;
+    const float dates[][3] = {{2011, 6, 21}, {2011, 9, 21}, {2012, 9, 21}, {2012, 9, 22},
+                              {2011, 6, 22}, {1999, 6, 21}, {2011, 12, 21}};
+    std::vector<clearsky::Record> records;
+    for (const auto &d : dates) {
+        clearsky::Record r;
+        r.year = d[0];
+        r.month = d[1];
+        r.day = d[2];
+        r.hour = 10.5f;
+        r.beta = 0.1f;
+        records.push_back(r);
+    }
+    const std::vector<clearsky::Record> reversed(records.rbegin(), records.rend());
+    const std::vector<clearsky::Result> forward = clearsky::evaluate(run, records, 1);
+    const std::vector<clearsky::Result> backward = clearsky::evaluate(run, reversed, 1);
+    const std::size_t n = records.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(bits_of(forward[i]), bits_of(backward[n - 1 - i])) << i;
+        if (i > 0) {
+            EXPECT_NE(forward[i].z, forward[i - 1].z) << i; // each date its own sun
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -19,6 +19,11 @@ static const double xc1c[6] = {-0.19312, 0.16898, -0.072244, 0.013549, -0.000925
 static const double xc2c[6] = {0.034794, -0.05233, 0.023064, -0.0046273, 0.0003151, -0.0000069504};
 static const double xc3c[6] = {-0.81119, 0.64533, -0.2673, 0.048401, -0.0032342, 0.000072347};
 
+static const PairCoefficients xa01 = pair_coefficients(xa0c, xa1c);
+static const PairCoefficients xa23 = pair_coefficients(xa2c, xa3c);
+static const PairCoefficients xc01 = pair_coefficients(xc0c, xc1c);
+static const PairCoefficients xc23 = pair_coefficients(xc2c, xc3c);
+
 void horizontal_illuminance(ModelState &ms) {
     const double beta1 = ms.beta1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, am = ms.am;
     const double edir1 = ms.edir1, etot1 = ms.etot1;
@@ -42,19 +47,27 @@ void horizontal_illuminance(ModelState &ms) {
     ms.x5 = f32(x * x4);
     const double x5 = ms.x5;
 
-    ms.xa0 = f32(poly5(xa0c, x, x2, x3, x4, x5));
-    ms.xa1 = f32(poly5(xa1c, x, x2, x3, x4, x5));
-    ms.xa2 = f32(poly5(xa2c, x, x2, x3, x4, x5));
-    ms.xa3 = f32(poly5(xa3c, x, x2, x3, x4, x5));
-    ms.xc0 = f32(poly5(xc0c, x, x2, x3, x4, x5));
-    ms.xc1 = f32(poly5(xc1c, x, x2, x3, x4, x5));
-    ms.xc2 = f32(poly5(xc2c, x, x2, x3, x4, x5));
-    ms.xc3 = f32(poly5(xc3c, x, x2, x3, x4, x5));
-    const double xa0 = ms.xa0, xa1 = ms.xa1, xa2 = ms.xa2, xa3 = ms.xa3;
-    const double xc0 = ms.xc0, xc1 = ms.xc1, xc2 = ms.xc2, xc3 = ms.xc3;
+    // The eight fits two at a time; each lane sums its fit as poly5 does.
+    const Pair a01 = stored(poly5(xa01.c, x, x2, x3, x4, x5));
+    const Pair a23 = stored(poly5(xa23.c, x, x2, x3, x4, x5));
+    const Pair c01 = stored(poly5(xc01.c, x, x2, x3, x4, x5));
+    const Pair c23 = stored(poly5(xc23.c, x, x2, x3, x4, x5));
+    ms.xa0 = f32(a01[0]);
+    ms.xa1 = f32(a01[1]);
+    ms.xa2 = f32(a23[0]);
+    ms.xa3 = f32(a23[1]);
+    ms.xc0 = f32(c01[0]);
+    ms.xc1 = f32(c01[1]);
+    ms.xc2 = f32(c23[0]);
+    ms.xc3 = f32(c23[1]);
 
-    ms.rib1 = f32((xa0 + xa1 * bb + xa2 * bb2) / (1 + xa3 * bb2));
-    ms.rig1 = f32((xc0 + xc1 * bb + xc2 * bb2) / (1 + xc3 * bb));
+    // rib1 = (xa0 + xa1 bb + xa2 bb2) / (1 + xa3 bb2), rig1 = (xc0 + xc1 bb + xc2 bb2) /
+    // (1 + xc3 bb), side by side.
+    const Pair zero = {a01[0], c01[0]}, one = {a01[1], c01[1]}, two = {a23[0], c23[0]};
+    const Pair den = {a23[1] * bb2, c23[1] * bb};
+    const Pair ri = stored((zero + one * bb + two * bb2) / (1 + den));
+    ms.rib1 = f32(ri[0]);
+    ms.rig1 = f32(ri[1]);
 
     // Limits of the efficacies; written so that a value that is not a number takes the lower
     // limit.

@@ -15,6 +15,11 @@ static const double yc1c[6] = {-0.089088, 0.089226, -0.021442, 0.0017054, -0.285
 static const double yc2c[6] = {-0.05342, -0.0034387, 0.0050661, -0.00062569, -0.32663, 0.029382};
 static const double yc3c[6] = {-0.17797, 0.13134, -0.030129, 0.0023343, -0.28211, 0.023712};
 
+static const PairCoefficients ya01 = pair_coefficients(ya0c, ya1c);
+static const PairCoefficients ya23 = pair_coefficients(ya2c, ya3c);
+static const PairCoefficients yc01 = pair_coefficients(yc0c, yc1c);
+static const PairCoefficients yc23 = pair_coefficients(yc2c, yc3c);
+
 void horizontal_par(ModelState &ms) {
     const double am = ms.am, bb = ms.bb, bb2 = ms.bb2;
     const double edir1 = ms.edir1, etot1 = ms.etot1;
@@ -29,19 +34,26 @@ void horizontal_par(ModelState &ms) {
     ms.y3 = f32(y * y2);
     const double y3 = ms.y3;
 
-    ms.ya0 = f32(rational3(ya0c, y, y2, y3));
-    ms.ya1 = f32(rational3(ya1c, y, y2, y3));
-    ms.ya2 = f32(rational3(ya2c, y, y2, y3));
-    ms.ya3 = f32(rational3(ya3c, y, y2, y3));
-    ms.yc0 = f32(rational3(yc0c, y, y2, y3));
-    ms.yc1 = f32(rational3(yc1c, y, y2, y3));
-    ms.yc2 = f32(rational3(yc2c, y, y2, y3));
-    ms.yc3 = f32(rational3(yc3c, y, y2, y3));
-    const double ya0 = ms.ya0, ya1 = ms.ya1, ya2 = ms.ya2, ya3 = ms.ya3;
-    const double yc0 = ms.yc0, yc1 = ms.yc1, yc2 = ms.yc2, yc3 = ms.yc3;
+    // The eight fits two at a time; each lane is the fit as rational3 forms it.
+    const Pair a01 = stored(rational3(ya01.c, y, y2, y3));
+    const Pair a23 = stored(rational3(ya23.c, y, y2, y3));
+    const Pair c01 = stored(rational3(yc01.c, y, y2, y3));
+    const Pair c23 = stored(rational3(yc23.c, y, y2, y3));
+    ms.ya0 = f32(a01[0]);
+    ms.ya1 = f32(a01[1]);
+    ms.ya2 = f32(a23[0]);
+    ms.ya3 = f32(a23[1]);
+    ms.yc0 = f32(c01[0]);
+    ms.yc1 = f32(c01[1]);
+    ms.yc2 = f32(c23[0]);
+    ms.yc3 = f32(c23[1]);
 
-    ms.rpb1 = f32((ya0 + ya1 * bb + ya2 * bb2) / (1 + ya3 * bb2));
-    ms.rpg1 = f32((yc0 + yc1 * bb + yc2 * bb2) / (1 + yc3 * bb2));
+    // rpb1 = (ya0 + ya1 bb + ya2 bb2) / (1 + ya3 bb2), rpg1 the same of the yc, side by side.
+    const Pair zero = {a01[0], c01[0]}, one = {a01[1], c01[1]};
+    const Pair two = {a23[0], c23[0]}, three = {a23[1], c23[1]};
+    const Pair rp = stored((zero + one * bb + two * bb2) / (1 + three * bb2));
+    ms.rpb1 = f32(rp[0]);
+    ms.rpg1 = f32(rp[1]);
 
     // Limits of the conversion factors; written so that a value that is not a number takes
     // the lower limit.

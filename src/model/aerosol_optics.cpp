@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "model/model_kept.h"
 #include "record/model_state.h"
+#include "record/pairs.h"
 
 #include <cmath>
 
@@ -103,23 +104,67 @@ void aerosol_wavelengths(ModelState &ms) {
     ms.wvlth[2] = f32((al0[2] + al1[2] * alm2 + al2[2] * alm22) / (1 + al3[2] * alm2));
 }
 
+namespace {
+
+// The aerosol beam transmittance of a band from its value t before the floor.
+float floored_transmittance(double t) {
+    float trana = 0.00001f;
+    if (t > 0.00001) trana = f32(t);
+    if (trana >= 1) trana = 1;
+    return trana;
+}
+
+// band_aerosol of two bands and, when `ratio` is given, aerosol_diffuse_factor(betama), with
+// each library call of one band beside the same call of the other and the diffuse factor's
+// calls among them: none of these waits for another, and given one after the other the
+// processor overlaps them. Every value is formed as band_aerosol and aerosol_diffuse_factor
+// form it.
+void two_band_aerosol(const double betam[2], const double wvlth[2], const double alfa[2],
+                      const double pi0[2], double masa, BandAerosol b[2], double betama,
+                      double *ratio, double *ta25 = nullptr) {
+    const bool low = ratio != nullptr && betama < 0.2;
+    const double p1 = std::pow(wvlth[0], alfa[0]);
+    const double p2 = std::pow(wvlth[1], alfa[1]);
+    double q = 0;
+    if (low) q = std::pow(betama, 0.57);
+    const Pair e = -Pair{betam[0], betam[1]} / Pair{p1, p2};
+    const double t1 = std::exp(e[0]);
+    const double t2 = std::exp(e[1]);
+    if (low) {
+        *ratio = std::exp((0.606 - 2.9998 * q) / (0.2 - betama)) + 4.58033;
+    } else if (ratio != nullptr) {
+        *ratio = aerosol_diffuse_factor(betama);
+    }
+    b[0].trana = floored_transmittance(t1);
+    b[1].trana = floored_transmittance(t2);
+    const double l1 = std::log(static_cast<double>(b[0].trana));
+    const double l2 = std::log(static_cast<double>(b[1].trana));
+    // The powers of the Rayleigh diffuse's aerosol factors, which the rest does not wait for.
+    if (ta25 != nullptr) {
+        ta25[0] = std::pow(static_cast<double>(b[0].trana), 0.55);
+        ta25[1] = std::pow(static_cast<double>(b[1].trana), 0.55);
+    }
+    const Pair taua = stored(-Pair{l1, l2} / masa);
+    b[0].taua = f32(taua[0]);
+    b[1].taua = f32(taua[1]);
+    const double d1 = std::exp(-masa * taua[0] * pi0[0]);
+    const double d2 = std::exp(-masa * taua[1] * pi0[1]);
+    b[0].trand = f32(d1);
+    b[1].trand = f32(d2);
+}
+
+} // namespace
+
 // Aerosol beam transmittance, optical depth and scattering transmittance of one band, each
 // rounded to float as stored, since each step reads the stored value of the one before. The
 // floor 0.00001 keeps the optical depth finite; a transmittance that is not a number (a
 // negative effective wavelength raised to a fractional power) falls to the floor too.
 BandAerosol band_aerosol(double betam, double wvlth, double alfa, double pi0, double masa) {
-    BandAerosol b;
-    const double t = std::exp(-betam / std::pow(wvlth, alfa));
-    if (t > 0.00001)
-        b.trana = f32(t);
-    else
-        b.trana = 0.00001f;
-    if (b.trana >= 1) b.trana = 1;
-    const double trana = b.trana;
-    b.taua = f32(-std::log(trana) / masa);
-    const double taua = b.taua;
-    b.trand = f32(std::exp(-masa * taua * pi0));
-    return b;
+    const double two_betam[2] = {betam, betam}, two_wvlth[2] = {wvlth, wvlth};
+    const double two_alfa[2] = {alfa, alfa}, two_pi0[2] = {pi0, pi0};
+    BandAerosol b[2];
+    two_band_aerosol(two_betam, two_wvlth, two_alfa, two_pi0, masa, b, 0, nullptr);
+    return b[0];
 }
 
 // Aerosol diffuse factor of both bands from the mass turbidity betama. The two branches meet
@@ -133,30 +178,31 @@ double aerosol_diffuse_factor(double betama) {
 
 void aerosol_transmittances(ModelState &ms) {
     const double beta = ms.beta, masa = ms.masa, betama = ms.betama;
-    const double betam1 = ms.betam1, wvlth1 = ms.wvlth[1], alfa1 = ms.alfa1, pi01 = ms.pi01;
-    const double betam2 = ms.betam2, wvlth2 = ms.wvlth[2], alfa2 = ms.alfa2, pi02 = ms.pi02;
+    const double betam[2] = {ms.betam1, ms.betam2}, wvlth[2] = {ms.wvlth[1], ms.wvlth[2]};
+    const double alfa[2] = {ms.alfa1, ms.alfa2}, pi0[2] = {ms.pi01, ms.pi02};
 
     // A clean atmosphere lets everything through.
-    BandAerosol b1, b2;
-    if (beta > 0) {
-        b1 = band_aerosol(betam1, wvlth1, alfa1, pi01, masa);
-        b2 = band_aerosol(betam2, wvlth2, alfa2, pi02, masa);
-    }
-    ms.trana1 = b1.trana;
-    ms.taua1 = b1.taua;
-    ms.trand1 = b1.trand;
-    ms.trana2 = b2.trana;
-    ms.taua2 = b2.taua;
-    ms.trand2 = b2.trand;
-    const double trana1 = ms.trana1, trand1 = ms.trand1;
-    const double trana2 = ms.trana2, trand2 = ms.trand2;
+    BandAerosol b[2];
+    double ratio = 0;
+    double ta25[2] = {1, 1}; // pow(1, 0.55) of a clean atmosphere
+    if (beta > 0)
+        two_band_aerosol(betam, wvlth, alfa, pi0, masa, b, betama, &ratio, ta25);
+    else
+        ratio = aerosol_diffuse_factor(betama);
+    ms.trana1 = b[0].trana;
+    ms.taua1 = b[0].taua;
+    ms.trand1 = b[0].trand;
+    ms.trana2 = b[1].trana;
+    ms.taua2 = b[1].taua;
+    ms.trand2 = b[1].trand;
+    const double trand1 = ms.trand1, trand2 = ms.trand2;
 
-    ms.ta125 = f32(std::pow(trana1, 0.55));
+    ms.ta125 = f32(ta25[0]);
     ms.tad125 = f32(1 - std::pow(trand1, 0.15));
-    ms.ta225 = f32(std::pow(trana2, 0.55));
+    ms.ta225 = f32(ta25[1]);
     ms.tad225 = f32(1 - std::pow(trand2, 0.15));
 
-    ms.ratio = f32(aerosol_diffuse_factor(betama));
+    ms.ratio = f32(ratio);
 }
 
 // Aerosol optical depth at 550 nm from the band-2 Angstrom law.

@@ -103,7 +103,7 @@ void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
             k.no2 = run.no2;
             k.valid = true;
         }
-        ms = k.start;
+        copy_state(ms, k.start);
         if (!same_bits(k.site[4], s.longit)) {
             ms.longit = s.longit;
             ms.replaced &= ~(std::uint32_t{1} << replaced_input::LONGIT);
@@ -150,7 +150,7 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
     if (source.site != nullptr) {
         start_site(ms, run, *source.site);
     } else {
-        ms = run.start;
+        copy_state(ms, run.start);
     }
     // The sun's azimuth only where the geometry or a plane shows it.
     ms.azimuth_wanted = run.start.azimuth_wanted != 0 || source.plane != nullptr ? 1 : 0;

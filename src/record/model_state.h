@@ -11,7 +11,9 @@
 // the double ones, and a value is rounded to float only where it is stored (`f32`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace clearsky::detail {
 
@@ -227,6 +229,17 @@ struct ModelState {
     float dpar = 0;   // diffuse horizontal PAR [W/m2]
     float gpar = 0;   // global horizontal PAR [W/m2]
 };
+
+// `to = from`, as the C library copies a block of memory: the compiler's own copy of a
+// record this size, a string instruction, starts slowly on x86-64, and every record of a
+// series starts with one.
+inline void copy_state(ModelState &to, const ModelState &from) {
+    std::size_t size = sizeof to;
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("" : "+r"(size)); // a size the compiler does not see, for the library's copy
+#endif
+    std::memcpy(&to, &from, size);
+}
 
 // Rounds a double-precision result to the single precision in which it is stored.
 inline float f32(double v) {

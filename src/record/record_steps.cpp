@@ -65,7 +65,10 @@ const RejectionLine rejection_lines[kRejectionLines] = {
 };
 // clang-format on
 
+// The lines unrolled, so that each line's condition is a known function the compiler writes
+// in place of the call through the table.
 bool rejected(const ModelState &m) {
+#pragma GCC unroll 8
     for (const RejectionLine &l : rejection_lines)
         if (l.rejects && l.holds(m)) return true;
     return false;

@@ -106,10 +106,16 @@ const LatitudeTerms &latitude_terms(LatitudeTerms &t, double latit) {
     return t;
 }
 
+// A day number of a date (day_number), kept by the date's typed values.
+struct DayNumber {
+    std::int64_t v = 0;
+};
+
 // The terms kept by each thread.
 struct SunKept {
     DayTerms day;
     LatitudeTerms latitude;
+    Kept<DayNumber, 3> day_number; // by year, month and day
 };
 
 SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
@@ -243,8 +249,13 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
 // The record's sun: the apparent zenith angle and distance factor that the model uses, and
 // beside them the true zenith angle and the azimuth.
 void solar_position(ModelState &ms) {
-    const SunPosition sun = sun_position(day_number(ms.year, ms.month, ms.day), ms.hourut, ms.latit,
-                                         ms.longit, ms.p, ms.tabs, ms.azimuth_wanted != 0);
+    const float year = ms.year, month = ms.month, day = ms.day;
+    const SunPosition sun = with_kept<SunKept>([&](SunKept &kept) {
+        const DayNumber &d = kept.day_number.get(
+            {year, month, day}, [=](DayNumber &n) { n.v = day_number(year, month, day); });
+        return sun_position_kept(kept, d.v, ms.hourut, ms.latit, ms.longit, ms.p, ms.tabs,
+                                 ms.azimuth_wanted != 0);
+    });
     ms.radius = sun.radius;
     ms.z = sun.z;
     ms.zt = sun.zenith;
