@@ -49,6 +49,10 @@ struct Wanted {
     bool geometry = true;        // the sun's geometry (azimuth, true zenith, ...)
     bool aod = true;             // the broadband aerosol optical depth taua
     bool illuminance_par = true; // illuminance and PAR, on the horizontal and the plane
+    // The apparent zenith angle of a record whose sun is below the horizon. Without it, the
+    // geometry and a plane, such a record's zenith angle is not formed once the sun's height
+    // alone shows the record is below the horizon, and it is left NaN.
+    bool night_zenith = true;
 };
 
 // What holds for every record of a run.
