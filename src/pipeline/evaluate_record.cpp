@@ -133,6 +133,7 @@ void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValu
     run.typical = typical & kTypicalInputs & ~(derive_water ? 1u << W : 0u);
     run.wanted = wanted;
     run.start.azimuth_wanted = wanted.geometry ? 1 : 0;
+    run.start.night_zenith_wanted = wanted.night_zenith || wanted.geometry ? 1 : 0;
 }
 
 bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
@@ -154,6 +155,8 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
     }
     // The sun's azimuth only where the geometry or a plane shows it.
     ms.azimuth_wanted = run.start.azimuth_wanted != 0 || source.plane != nullptr ? 1 : 0;
+    // The apparent zenith angle of a night record where it, the geometry or a plane shows.
+    ms.night_zenith_wanted = run.start.night_zenith_wanted != 0 || source.plane != nullptr ? 1 : 0;
     return true;
 }
 

@@ -41,11 +41,12 @@ namespace {
 
 // The steps of an accepted record before the model: the silent defaults, the station
 // pressure, the universal time and the sun's position, the zenith check, and for a zenith
-// angle inside 0 to 90 deg the record's geometry.
+// angle inside 0 to 90 deg the record's geometry. A sun that its height alone puts below the
+// horizon (night_zenith_wanted 0) has no zenith angle to check.
 RecordOutcome record_sun(ModelState &ms) {
     per_record_defaults(ms);
     record_pressure(ms);
-    universal_time_and_sun(ms);
+    if (universal_time_and_sun(ms)) return RecordOutcome::sun_below_horizon;
     const RecordOutcome outcome = zenith_check(ms);
     if (outcome == RecordOutcome::ok) record_geometry(ms);
     return outcome;

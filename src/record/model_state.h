@@ -88,6 +88,10 @@ struct ModelState {
     // 1: the sun's position gives the azimuth too; 0: a client that reports no geometry (the
     // table program without its geometry and plane columns) spares its cost, azimuth NaN.
     int azimuth_wanted = 1;
+    // 1: the apparent zenith angle of every record is formed; 0: a client that shows neither
+    // it, the geometry nor a plane for a record whose sun is below the horizon decides such a
+    // record from the cosine of the geometric zenith angle alone, z NaN.
+    int night_zenith_wanted = 1;
 
     // ---- Station pressure intermediates ----
     float alati = 0; // absolute latitude [deg]

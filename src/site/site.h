@@ -15,10 +15,13 @@ void record_pressure(ModelState &ms);
 // Precipitable water from air temperature and relative humidity (formerly calc_precip_water).
 void water_from_humidity(ModelState &ms);
 // Local clock time to universal time, then the sun's position (formerly conv2univ_time).
-void universal_time_and_sun(ModelState &ms);
+// True when solar_position decided the record below the horizon from its height alone.
+bool universal_time_and_sun(ModelState &ms);
 // Solar zenith angle and sun-earth distance factor, with the true zenith angle and the
-// azimuth beside them (formerly sunpsa).
-void solar_position(ModelState &ms);
+// azimuth beside them (formerly sunpsa). With night_zenith_wanted 0, a sun certainly below
+// the horizon leaves z, the true zenith angle and the azimuth NaN and returns true; the
+// distance factor is set all the same.
+bool solar_position(ModelState &ms);
 
 // ---- Formulas: each takes what it uses and returns what it computes ----
 
@@ -28,11 +31,12 @@ std::int64_t day_number(float year, float month, float day);
 
 // The sun seen from a site, as the record's sun position computes it.
 struct SunPosition {
-    float z = 0;           // apparent zenith angle, refraction included [deg]
-    float zenith = 0;      // true zenith angle, parallax included, no refraction [deg]
-    float azimuth = 0;     // azimuth clockwise from north, 0 to 360 [deg]
-    float radius = 0;      // sun-earth distance factor [-]
-    double hour_angle = 0; // hour angle of the azimuth, not reduced to one turn [rad]
+    float z = 0;                // apparent zenith angle, refraction included [deg]
+    float zenith = 0;           // true zenith angle, parallax included, no refraction [deg]
+    float azimuth = 0;          // azimuth clockwise from north, 0 to 360 [deg]
+    float radius = 0;           // sun-earth distance factor [-]
+    double hour_angle = 0;      // hour angle of the azimuth, not reduced to one turn [rad]
+    bool below_horizon = false; // decided below the horizon from the sun's height alone
 };
 // At universal time `hourut` [h] (any value: the Julian date runs on past 24 h) of the day
 // with day number `day`, at latitude `latit` and longitude `longit` [deg], with the station

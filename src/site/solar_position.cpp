@@ -119,7 +119,18 @@ struct SunKept {
 };
 
 SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
-                              double longit, double p, double tabs, bool with_azimuth);
+                              double longit, double p, double tabs, bool with_azimuth,
+                              bool night_early = false);
+
+// The cosine of 93 deg, below which the sun is certainly below the horizon. A cosine of the
+// geometric zenith angle below it gives an acos above 1.6231562 rad, and the float of it one
+// unit of the last place (1.2e-7 rad) less at most; the parallax only adds to it, so the
+// zenith angle from the ground theta_p is above 92.9999 deg after its rounding (the roundings
+// of the division by rad and of the float are below 1e-5 deg). The apparent elevation
+// e = 90 - theta_p is then below -2.9999 deg, beyond the refraction's range (below -2.5 deg
+// the refraction is 0 whatever the pressure and temperature), so z = 90 - e lies above
+// 92.9999 deg: above 90, the outcome sun_below_horizon. A NaN cosine is never below it.
+constexpr double kBelowHorizonCos = -0.052335956242943835; // cos 93 deg
 
 } // namespace
 
@@ -137,9 +148,9 @@ std::int64_t day_number(float year, float month, float day) {
 
 // Local clock time to universal time [h]. A conversion that crosses midnight moves the day by
 // one, at most once either way; the month and the year are left as they are.
-void universal_time_and_sun(ModelState &ms) {
+bool universal_time_and_sun(ModelState &ms) {
     const double idata = ms.idata, jhour = ms.jhour, hour = ms.hour, zone = ms.zone;
-    if (idata == 0) return;
+    if (idata == 0) return false;
     ms.hourut = f32(hour);
     if (jhour != 1) {
         ms.hourut = f32(hour - zone);
@@ -152,7 +163,7 @@ void universal_time_and_sun(ModelState &ms) {
             ms.day = f32(ms.day - 1.0);
         }
     }
-    solar_position(ms);
+    return solar_position(ms);
 }
 
 // Sun's position in single precision: every intermediate is rounded to float when formed,
@@ -166,8 +177,11 @@ SunPosition sun_position(std::int64_t day, double hourut, double latit, double l
 
 namespace {
 
+// With `night_early`, a sun certainly below the horizon (kBelowHorizonCos) returns with the
+// distance factor alone, the zenith angles and the azimuth NaN.
 SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
-                              double longit, double p, double tabs, bool with_azimuth) {
+                              double longit, double p, double tabs, bool with_azimuth,
+                              bool night_early) {
     SunPosition sun;
 
     // Julian date and days from 1 January 2000, 12 h UT. JD is a float, so it moves in steps
@@ -192,6 +206,14 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
+    if (night_early && cosz < kBelowHorizonCos) {
+        constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+        sun.z = sun.zenith = sun.azimuth = nan;
+        sun.hour_angle = std::numeric_limits<double>::quiet_NaN();
+        sun.radius = t.radius;
+        sun.below_horizon = true;
+        return sun;
+    }
     const double theta = f32(std::acos(cosz));
 
     // Parallax: the zenith angle seen from the ground rather than from the earth's centre
@@ -248,18 +270,20 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
 
 // The record's sun: the apparent zenith angle and distance factor that the model uses, and
 // beside them the true zenith angle and the azimuth.
-void solar_position(ModelState &ms) {
+bool solar_position(ModelState &ms) {
     const float year = ms.year, month = ms.month, day = ms.day;
+    const bool night_early = ms.night_zenith_wanted == 0;
     const SunPosition sun = with_kept<SunKept>([&](SunKept &kept) {
         const DayNumber &d = kept.day_number.get(
             {year, month, day}, [=](DayNumber &n) { n.v = day_number(year, month, day); });
         return sun_position_kept(kept, d.v, ms.hourut, ms.latit, ms.longit, ms.p, ms.tabs,
-                                 ms.azimuth_wanted != 0);
+                                 ms.azimuth_wanted != 0, night_early);
     });
     ms.radius = sun.radius;
     ms.z = sun.z;
     ms.zt = sun.zenith;
     ms.azim = sun.azimuth;
+    return sun.below_horizon;
 }
 
 } // namespace clearsky::detail
