@@ -1,8 +1,8 @@
 // A record's values do not depend on the records evaluated before it: a minute series at
-// several latitudes, with an atmosphere that holds for runs of records, evaluated in time
-// order (where consecutive records share the day count of the Julian date, the latitude and
-// the absorber amounts, exponents and turbidity) and shuffled (where they seldom do), gives
-// the same bits on one thread and on many.
+// several latitudes and on planes of several tilts, with an atmosphere that holds for runs of
+// records, evaluated in time order (where consecutive records share the day count of the
+// Julian date, the latitude, the tilt and the absorber amounts, exponents and turbidity) and
+// shuffled (where they seldom do), gives the same bits on one thread and on many.
 #include "clearsky/clearsky.hpp"
 
 #include <algorithm>
@@ -68,6 +68,11 @@ TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
                 clearsky::Site s = run.site;
                 s.latitude = latitudes[site - 1];
                 r.site = s;
+            }
+            // At one site each record has a plane of its own, one tilt for a run of minutes.
+            if (site == 1) {
+                const float tilts[] = {0, 25, 90, 180};
+                r.plane = clearsky::Plane{tilts[minute / 50 % 4], 170};
             }
             sorted.push_back(r);
         }

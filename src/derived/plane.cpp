@@ -10,6 +10,7 @@
 //   44(5), 271-289.
 #include "derived/plane.h"
 
+#include "record/kept.h"
 #include "record/units.h"
 
 #include <algorithm>
@@ -89,6 +90,26 @@ double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, d
 
 namespace {
 
+// The tilt's cosine and sine, kept per thread for the last tilt [deg] asked for, by its exact
+// bits: a run's records mostly share one plane.
+struct TiltTerms {
+    double cos_t = 0, sin_t = 0;
+};
+
+struct TiltKept {
+    Kept<TiltTerms, 1> last;
+};
+
+TiltTerms tilt_terms(double tilt) {
+    return with_kept<TiltKept>([tilt](TiltKept &k) {
+        return k.last.get({tilt}, [tilt](TiltTerms &v) {
+            const double t = tilt * deg;
+            v.cos_t = std::cos(t);
+            v.sin_t = std::sin(t);
+        });
+    });
+}
+
 // The cosine of the angle of incidence from the sines and cosines of the zenith angle and the
 // tilt, held in -1 to 1.
 double incidence(double cos_z, double sin_z, double cos_t, double sin_t, double azimuth,
@@ -108,15 +129,17 @@ double incidence_angle(double cos_aoi, double zenith, double tilt) {
 }
 
 double cos_incidence(double zenith, double azimuth, double tilt, double surface_azimuth) {
-    const double z = zenith * deg, t = tilt * deg;
-    return incidence(std::cos(z), std::sin(z), std::cos(t), std::sin(t), azimuth, surface_azimuth);
+    const double z = zenith * deg;
+    const TiltTerms t = tilt_terms(tilt);
+    return incidence(std::cos(z), std::sin(z), t.cos_t, t.sin_t, azimuth, surface_azimuth);
 }
 
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     PlaneIrradiance out;
-    const double z = in.zenith * deg, t = in.tilt * deg;
+    const double z = in.zenith * deg;
     const double cos_z = std::cos(z), sin_z = std::sin(z);
-    const double cos_t = std::cos(t), sin_t = std::sin(t);
+    const TiltTerms tilt = tilt_terms(in.tilt);
+    const double cos_t = tilt.cos_t, sin_t = tilt.sin_t;
     const double cos_aoi = incidence(cos_z, sin_z, cos_t, sin_t, in.azimuth, in.surface_azimuth);
     out.aoi = incidence_angle(cos_aoi, in.zenith, in.tilt);
 
