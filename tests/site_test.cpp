@@ -9,6 +9,7 @@
 // exactly. `%f` shows every bit of these values, so they are compared exactly.
 // `/usr/bin/python3 tests/reference/site_reference.py --check tests/site_test.cpp` works the
 // tables out again (ctest runs it).
+#include "pipeline/pipeline.h"
 #include "record/model_state.h"
 #include "site/site.h"
 
@@ -119,6 +120,45 @@ TEST_F(Site, PressureWithinToleranceKeepsEarlierCorrectionTerms) {
     EXPECT_EQ(ms.pcor2, 0.00885500014f);
     EXPECT_EQ(ms.phi2, 0.0f);
     EXPECT_EQ(ms.p, 1015.04504f);
+}
+
+// A record that types no pressure takes the per-record estimate of its site, which the start
+// state keeps: at 10 km the high formula (the start-up estimate takes the one below it), and
+// where the record's elevation, latitude or tolerance differ from the start state's in any bit,
+// the estimate of its own values.
+TEST(PressureEstimate, KeptInTheStartStateForItsSiteAlone) {
+    struct Case {
+        const char *what;
+        float start_altit, start_latit; // the start state's site
+        float altit, latit, epsiln;     // the record's
+        float p, alati, phi2, pcor1, pcor2, pcor;
+    };
+    const Case cases[] = {
+        {"10 km, the high formula", 10, 45, 10, 45, 0.001f, 264.992096f, 45, 0, 0, 0, 1},
+        {"45 deg, no correction", 0, 45, 0, 45, 0.001f, 1015.04504f, 45, 0, 0, 0, 1},
+        {"33.4 S, corrected", 2.5f, -33.4f, 2.5f, -33.4f, 0.001f, 750.373718f, 33.4000015f,
+         1115.56006f, 0.998648703f, 0.00272974232f, 1.00547302f},
+        {"another elevation and latitude", 10, 45, 2.5f, -33.4f, 0.001f, 750.373718f, 33.4000015f,
+         1115.56006f, 0.998648703f, 0.00272974232f, 1.00547302f},
+        {"another tolerance", 0, 45.5f, 0, 45.5f, 0.5f, 1015.10303f, 45.5f, 2070.25f, 1.0000571f,
+         -7.87167494e-07f, 1.0000571f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelState ms;
+        start_run(ms, true, false, true, c.start_latit, 0, c.start_altit, 0, 0);
+        ms.altit = c.altit;
+        ms.latit = c.latit;
+        ms.epsiln = c.epsiln;
+        ms.p = 0;
+        record_pressure(ms);
+        EXPECT_EQ(ms.p, c.p);
+        EXPECT_EQ(ms.alati, c.alati);
+        EXPECT_EQ(ms.phi2, c.phi2);
+        EXPECT_EQ(ms.pcor1, c.pcor1);
+        EXPECT_EQ(ms.pcor2, c.pcor2);
+        EXPECT_EQ(ms.pcor, c.pcor);
+    }
 }
 
 // The estimate called directly: which branch it takes and what it computes there. The

@@ -29,6 +29,8 @@ void start_run(ModelState &ms, bool derive_sun, bool derive_water, bool utc, flo
     ms.un = un;
     run_config_limits(ms);
     startup_pressure(ms);
+    // Every record of the run that types no pressure takes the site's estimate.
+    keep_site_pressure(ms);
 }
 
 void record_accept(ModelState &ms) {

@@ -17,6 +17,14 @@
 
 namespace clearsky::detail {
 
+// A station-pressure estimate of the per-record rule (record_pressure) as stored, with the
+// elevation altit [km], latitude latit [deg] and tolerance epsiln [deg] it was formed from.
+struct KeptPressure {
+    int branch = -1; // -1: none formed; 0: above 10 km; 1: up to 10 km; 2: with the correction
+    float altit = 0, latit = 0, epsiln = 0;
+    float p = 0, alati = 0, phi2 = 0, pcor1 = 0, pcor2 = 0, pcor = 0;
+};
+
 struct ModelState {
     // ---- Fixed values and defaults (start values; only `radius` is ever rewritten) ----
     float en0d = 1366.1;        // solar constant at mean sun-earth distance [W/m2]
@@ -99,6 +107,9 @@ struct ModelState {
     float pcor1 = 0; // latitude correction, sea-level term [-]
     float pcor2 = 0; // latitude correction, elevation term [1/km]
     float pcor = 0;  // latitude correction factor [-]
+    // The per-record estimate at the start state's site, formed with it, for the records that
+    // ask for one; taken where the site's values have the bits it was formed from.
+    KeptPressure site_pressure;
 
     // ---- Precipitable water intermediates ----
     float t0 = 0;  // tabs / 100 [-]

@@ -12,6 +12,8 @@ namespace clearsky::detail {
 void startup_pressure(ModelState &ms);
 // Per-record estimate replacing a typed pressure below 100 hPa (formerly eval_press).
 void record_pressure(ModelState &ms);
+// Forms the per-record estimate at the site of `ms` and keeps it there (site_pressure).
+void keep_site_pressure(ModelState &ms);
 // Precipitable water from air temperature and relative humidity (formerly calc_precip_water).
 void water_from_humidity(ModelState &ms);
 // Local clock time to universal time, then the sun's position (formerly conv2univ_time).

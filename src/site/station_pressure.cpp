@@ -91,12 +91,44 @@ void startup_pressure(ModelState &ms) {
 // Per-record estimate: a pressure typed with the record (ipress = 0) below 100 hPa counts as
 // missing and is replaced. A pressure of 0 says that none is known; any other value below 100
 // is recorded as replaced.
+// The estimate of the start state's site, kept in the state, is taken when the record's
+// elevation, latitude and tolerance have the bits it was formed from.
 void record_pressure(ModelState &ms) {
     const double p = ms.p, ipress = ms.ipress;
     const double altit = ms.altit, latit = ms.latit, epsiln = ms.epsiln;
     if (!(p < 100 && ipress == 0)) return;
     if (p != 0) ms.replaced |= std::uint32_t{1} << record_input::P;
+    const KeptPressure &k = ms.site_pressure;
+    if (k.branch >= 0 && same_bits(k.altit, ms.altit) && same_bits(k.latit, ms.latit) &&
+        same_bits(k.epsiln, ms.epsiln)) {
+        PressureEstimate e;
+        e.p = k.p;
+        e.low = k.branch >= 1;
+        e.corrected = k.branch == 2;
+        e.alati = k.alati;
+        e.phi2 = k.phi2;
+        e.pcor1 = k.pcor1;
+        e.pcor2 = k.pcor2;
+        e.pcor = k.pcor;
+        store(ms, e);
+        return;
+    }
     store(ms, pressure_estimate(altit, latit, epsiln, true, true));
+}
+
+void keep_site_pressure(ModelState &ms) {
+    const PressureEstimate e = pressure_estimate(ms.altit, ms.latit, ms.epsiln, true, true);
+    KeptPressure &k = ms.site_pressure;
+    k.branch = e.corrected ? 2 : e.low ? 1 : 0;
+    k.altit = ms.altit;
+    k.latit = ms.latit;
+    k.epsiln = ms.epsiln;
+    k.p = e.p;
+    k.alati = e.alati;
+    k.phi2 = e.phi2;
+    k.pcor1 = e.pcor1;
+    k.pcor2 = e.pcor2;
+    k.pcor = e.pcor;
 }
 
 } // namespace clearsky::detail
