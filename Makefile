@@ -89,6 +89,7 @@ bench: build
 	./$(BUILD)/bench/library_bench
 	$(BENCH_PIN) ./$(BUILD)/bench/plane_bench
 	$(BENCH_PIN) ./$(BUILD)/bench/atmosphere_bench
+	$(BENCH_PIN) ./$(BUILD)/bench/night_bench
 	CPU="$(BENCH_CPU)" bench/piped.sh $(BUILD)/clearsky
 	OLD="$(BENCH_OLD)" bench/batch_rows.sh $(BUILD)/clearsky-batch
 	@$(MAKE) --no-print-directory bench-python
