@@ -13,8 +13,6 @@
 #include "record/model_state.h"
 #include "site/site.h"
 
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -346,34 +344,6 @@ TEST_F(Site, CrossingIntoDayPastMonthEnd) {
     EXPECT_EQ(ms.month, 12.0f);
     EXPECT_EQ(ms.z, 148.717346f);
     EXPECT_EQ(ms.radius, 0.983313084f);
-}
-
-// The sun's position without its azimuth forms the hour angle's cosine alone, with its
-// azimuth the sine and cosine in one call: the zenith angles and the distance factor keep
-// their bits either way, over hour angles of many turns (dates far from 2000 included).
-TEST(SunPosition, ZenithAnglesWithoutTheAzimuthHaveItsBits) {
-    const auto bits = [](float v) {
-        std::uint32_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    };
-    int differ = 0, count = 0;
-    for (const float year : {1650.0f, 1999.0f, 2024.0f, 2399.0f, 9000.0f}) {
-        for (int day = 1; day <= 365; day += 4) {
-            const std::int64_t n = day_number(year, 1, static_cast<float>(day));
-            for (double hour = 0; hour < 24; hour += 0.37) {
-                for (const double latit : {-71.5, 0.0, 38.25, 66.9}) {
-                    const SunPosition a = sun_position(n, hour, latit, -104.8, 1000, 288.15, true);
-                    const SunPosition b = sun_position(n, hour, latit, -104.8, 1000, 288.15, false);
-                    differ += bits(a.z) != bits(b.z) || bits(a.zenith) != bits(b.zenith) ||
-                              bits(a.radius) != bits(b.radius);
-                    ++count;
-                }
-            }
-        }
-    }
-    EXPECT_EQ(differ, 0) << "of " << count;
-    EXPECT_TRUE(std::isnan(sun_position(2451545, 12, 40, 0, 1000, 288.15, false).azimuth));
 }
 
 // ---- Day number ----

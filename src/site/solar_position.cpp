@@ -202,21 +202,7 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
     const LatitudeTerms &lt = latitude_terms(kept.latitude, latit);
     const double cosphi = lt.cosphi, sinphi = lt.sinphi;
-    // The hour angle's sine only where the azimuth is formed (the two in one call there);
-    // without it the cosine alone, which has the bits of the paired call's cosine. The
-    // compiler is kept from merging the two cosines before the branch, which would part the
-    // pair again.
-    double cosomega, sinomega = 0;
-    if (with_azimuth) {
-        sinomega = std::sin(hour_angle);
-        cosomega = f32(std::cos(hour_angle));
-    } else {
-        double h = hour_angle;
-#if defined(__x86_64__) && defined(__GNUC__)
-        asm("" : "+x"(h));
-#endif
-        cosomega = f32(std::cos(h));
-    }
+    const double cosomega = f32(std::cos(hour_angle));
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
@@ -253,6 +239,7 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
         const double dlambda = t.lambda_rate * dn;
         const double ddelta = t.delta_rate * dlambda;
         const double domega = 15 * 0.0657098283 * rad * dn - t.alpha_rate * dlambda;
+        const double sinomega = std::sin(hour_angle);
         const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
         const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
         double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
