@@ -365,10 +365,25 @@ struct ThreadState {
 // Evaluates the records [first, end) of the job on this thread, each from its input columns
 // straight into the pipeline, and writes the values asked for (NaN where the library leaves
 // them so), the statuses and the bit sets.
+//
+// The values of kTile records are gathered row by row in the thread's tile and copied into
+// their rows together: one store stream at a time instead of one for every asked row.
+constexpr std::size_t kTile = 64;
+
 void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
     const detail::Prepared &p = *job.prepared;
+    const std::size_t rows = job.rows.size();
+    float tile[kValues * kTile];
+    std::size_t tile_first = first;
+    auto flush = [&](std::size_t tile_end) {
+        for (std::size_t k = 0; k < rows; ++k)
+            std::memcpy(job.out[k] + tile_first, tile + k * kTile,
+                        (tile_end - tile_first) * sizeof(float));
+        tile_first = tile_end;
+    };
     Cursor at(job, first);
     for (std::size_t j = first; j < end; ++j) {
+        if (j - tile_first == kTile) flush(j);
         RecordValues r = job.start;
         for (std::size_t k = 0; k < job.inputs.size(); ++k) {
             const Input &in = job.inputs[k];
@@ -386,8 +401,9 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
                                 job.site_per_record ? &r.site : nullptr,
                                 job.plane ? &r.plane : nullptr);
         const detail::Evaluation &e = state.e;
-        for (std::size_t k = 0; k < job.rows.size(); ++k)
-            job.out[k][j] = value_of(job.sources[k], state.ms, e);
+        float *at_tile = tile + (j - tile_first);
+        for (std::size_t k = 0; k < rows; ++k)
+            at_tile[k * kTile] = value_of(job.sources[k], state.ms, e);
         job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
         job.replaced[j] = e.replaced;
         if (job.typical != nullptr) {
@@ -404,6 +420,7 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
             state.reasons.emplace_back(j, std::string(detail::outcome_text(e.outcome)) + ": " +
                                               e.reasons);
     }
+    flush(end);
 }
 
 // Thrown on the calling thread when the Python handler of a signal that arrived has raised
