@@ -404,7 +404,8 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         float *at_tile = tile + (j - tile_first);
         for (std::size_t k = 0; k < rows; ++k)
             at_tile[k * kTile] = value_of(job.sources[k], state.ms, e);
-        job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
+        if (job.status != nullptr)
+            job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
         job.replaced[j] = e.replaced;
         if (job.typical != nullptr) {
             job.typical[j] = e.typical;
@@ -615,7 +616,7 @@ struct Outputs {
     py::array_t<double> typical_values;
 };
 
-Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
+Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape, bool statuses) {
     Outputs out;
     // The values asked for in one block, value after value, so that a large result is one
     // allocation (and, from 4 MiB on, on huge pages) rather than one for each.
@@ -625,8 +626,12 @@ Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
     job.out.clear();
     for (std::size_t k = 0; k < job.rows.size(); ++k)
         job.out.push_back(out.values.mutable_data() + k * job.count);
-    out.codes.resize(job.count);
-    job.status = out.codes.data();
+    // The statuses only for a call that returns them.
+    job.status = nullptr;
+    if (statuses) {
+        out.codes.resize(job.count);
+        job.status = out.codes.data();
+    }
     out.replaced = py::array_t<std::uint32_t>(shape);
     job.replaced = out.replaced.mutable_data();
     if (job.run.typical.bits != 0) {
@@ -758,7 +763,7 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     // record may be decided from the sun's height alone.
     job.prepared->setup.wanted.night_zenith =
         std::find(job.rows.begin(), job.rows.end(), 0) != job.rows.end();
-    Outputs out = allocate_outputs(job, shape);
+    Outputs out = allocate_outputs(job, shape, statuses);
     const auto reasons = run_unlocked(job, threads);
     py::list texts;
     py::object status = py::none();
