@@ -382,9 +382,11 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         tile_first = tile_end;
     };
     Cursor at(job, first);
+    // Every record sets the same values from its inputs and leaves the others as the start
+    // record has them, so the record is started once for the block.
+    RecordValues r = job.start;
     for (std::size_t j = first; j < end; ++j) {
         if (j - tile_first == kTile) flush(j);
-        RecordValues r = job.start;
         for (std::size_t k = 0; k < job.inputs.size(); ++k) {
             const Input &in = job.inputs[k];
             const char *ptr = in.data + at.offset[k];
