@@ -365,11 +365,28 @@ struct ThreadState {
 // Evaluates the records [first, end) of the job on this thread, each from its input columns
 // straight into the pipeline, and writes the values asked for (NaN where the library leaves
 // them so), the statuses and the bit sets.
+//
+// The values of kTile records are gathered row by row in the thread's tile and copied into
+// their rows together: one store stream at a time instead of one for every asked row.
+constexpr std::size_t kTile = 64;
+
 void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadState &state) {
     const detail::Prepared &p = *job.prepared;
+    const std::size_t rows = job.rows.size();
+    float tile[kValues * kTile];
+    std::size_t tile_first = first;
+    auto flush = [&](std::size_t tile_end) {
+        for (std::size_t k = 0; k < rows; ++k)
+            std::memcpy(job.out[k] + tile_first, tile + k * kTile,
+                        (tile_end - tile_first) * sizeof(float));
+        tile_first = tile_end;
+    };
     Cursor at(job, first);
+    // Every record sets the same values from its inputs and leaves the others as the start
+    // record has them, so the record is started once for the block.
+    RecordValues r = job.start;
     for (std::size_t j = first; j < end; ++j) {
-        RecordValues r = job.start;
+        if (j - tile_first == kTile) flush(j);
         for (std::size_t k = 0; k < job.inputs.size(); ++k) {
             const Input &in = job.inputs[k];
             const char *ptr = in.data + at.offset[k];
@@ -386,9 +403,11 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
                                 job.site_per_record ? &r.site : nullptr,
                                 job.plane ? &r.plane : nullptr);
         const detail::Evaluation &e = state.e;
-        for (std::size_t k = 0; k < job.rows.size(); ++k)
-            job.out[k][j] = value_of(job.sources[k], state.ms, e);
-        job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
+        float *at_tile = tile + (j - tile_first);
+        for (std::size_t k = 0; k < rows; ++k)
+            at_tile[k * kTile] = value_of(job.sources[k], state.ms, e);
+        if (job.status != nullptr)
+            job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
         job.replaced[j] = e.replaced;
         if (job.typical != nullptr) {
             job.typical[j] = e.typical;
@@ -404,6 +423,7 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
             state.reasons.emplace_back(j, std::string(detail::outcome_text(e.outcome)) + ": " +
                                               e.reasons);
     }
+    flush(end);
 }
 
 // Thrown on the calling thread when the Python handler of a signal that arrived has raised
@@ -598,7 +618,7 @@ struct Outputs {
     py::array_t<double> typical_values;
 };
 
-Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
+Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape, bool statuses) {
     Outputs out;
     // The values asked for in one block, value after value, so that a large result is one
     // allocation (and, from 4 MiB on, on huge pages) rather than one for each.
@@ -608,8 +628,12 @@ Outputs allocate_outputs(Job &job, const std::vector<py::ssize_t> &shape) {
     job.out.clear();
     for (std::size_t k = 0; k < job.rows.size(); ++k)
         job.out.push_back(out.values.mutable_data() + k * job.count);
-    out.codes.resize(job.count);
-    job.status = out.codes.data();
+    // The statuses only for a call that returns them.
+    job.status = nullptr;
+    if (statuses) {
+        out.codes.resize(job.count);
+        job.status = out.codes.data();
+    }
     out.replaced = py::array_t<std::uint32_t>(shape);
     job.replaced = out.replaced.mutable_data();
     if (job.run.typical.bits != 0) {
@@ -736,7 +760,12 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     // The fixed values are in the run now: the records' site and the run's preparation.
     job.start.site = detail::site_values(job.run.site);
     job.prepared = std::make_unique<detail::Prepared>(job.run);
-    Outputs out = allocate_outputs(job, shape);
+    // The apparent zenith angle of a record below the horizon only where the call shows it
+    // (row 0, "z"): nothing else that the call returns reads it, so without that row such a
+    // record may be decided from the sun's height alone.
+    job.prepared->setup.wanted.night_zenith =
+        std::find(job.rows.begin(), job.rows.end(), 0) != job.rows.end();
+    Outputs out = allocate_outputs(job, shape, statuses);
     const auto reasons = run_unlocked(job, threads);
     py::list texts;
     py::object status = py::none();

@@ -149,3 +149,45 @@ def test_a_block_leaves_no_array_to_the_cycle_collector():
         gc.garbage.clear()
         gc.enable()
     assert arrays == []
+
+
+# Sets of results without the apparent zenith angle, whose evaluation may then decide a
+# record below the horizon from the sun's height alone: each of its values, and its status,
+# must keep the bits that it has beside the zenith angle.
+@pytest.mark.parametrize("outputs, extra", [
+    (["ghi", "dni", "dhi"], {}),
+    (["ghi", "status", "beam_par", "taua"], {}),
+    (["apparent_elevation", "zenith", "azimuth", "airmass", "status"], {}),
+    (["poa_global", "poa_diffuse", "aoi", "status"],
+     {"surface_tilt": 40.0, "surface_azimuth": 90.0, "transposition": "perez"}),
+])
+def test_results_without_the_zenith_angle_keep_their_bits_near_the_horizon(outputs, extra):
+    # Minutes across sunrise and sunset on a meridian from the equator to the polar circle:
+    # apparent zenith angles from above 89 to below 95 deg, on both sides of the horizon.
+    times = np.concatenate([
+        pd.date_range("2008-06-21T03:00", "2008-06-21T06:30", freq="7min").to_numpy(),
+        pd.date_range("2008-06-21T17:30", "2008-06-21T21:00", freq="7min").to_numpy()])
+    ds = xr.Dataset(coords={"time": times, "latitude": np.linspace(0.0, 66.0, 23),
+                            "longitude": [0.0, 2.5]})
+    ds["beta"] = 0.12
+    ds["ozone"] = 0.31
+    ds["precipitable_water"] = 2.0
+    full = clearsky.irradiance_dataset(ds, **extra)
+    z = full.apparent_zenith.values
+    assert ((z > 89) & (z < 90)).any() and ((z > 90) & (z < 95)).any()
+    for chunks in (None, {"time": 7}):
+        asked = clearsky.irradiance_dataset(ds, variables=outputs, chunks=chunks, **extra)
+        assert_same(asked.compute(), {name: full[name].values for name in outputs})
+
+
+def test_a_zenith_angle_given_near_the_horizon_keeps_the_bits_without_it():
+    # The sun given by its apparent zenith angle, 88 to 96 deg in steps of a 16th degree.
+    ds = xr.Dataset(coords={"apparent_zenith": np.arange(88.0, 96.0, 1 / 16)})
+    full = clearsky.irradiance_dataset(ds, beta=0.1, ozone=0.3, precipitable_water=1.5)
+    assert set(full.status.values) == {"ok", "sun below horizon"}
+    asked = clearsky.irradiance_dataset(ds, beta=0.1, ozone=0.3, precipitable_water=1.5,
+                                        variables=["ghi", "dni", "dhi", "status"])
+    for name in ["ghi", "dni", "dhi"]:
+        assert np.array_equal(asked[name].values.view(np.uint32),
+                              full[name].values.view(np.uint32)), name
+    assert (asked.status.values == full.status.values).all()
