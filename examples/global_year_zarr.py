@@ -59,9 +59,12 @@ def main():
     parser.add_argument("--cluster", action="store_true",
                         help="compute on a LocalCluster of 3 worker processes x 5 threads")
     parser.add_argument("--hours", type=int, default=8784, help="hours from 2008-01-01")
-    parser.add_argument("--chunk-hours", type=int, default=12,
-                        help="hours per block (12: on a cluster, half the tasks of 6)")
+    parser.add_argument("--chunk-hours", type=int, default=None,
+                        help="hours per block (default 12 in this process, 24 on the cluster, "
+                        "whose scheduler pays for each task)")
     args = parser.parse_args()
+    if args.chunk_hours is None:
+        args.chunk_hours = 24 if args.cluster else 12
 
     grid = xr.Dataset(coords={
         "time": pd.date_range("2008-01-01", periods=args.hours, freq="h"),
