@@ -206,9 +206,23 @@ TEST(PipelineTypical, BatchTypicalIsTheLibrarys) {
     EXPECT_EQ(cell("typical_p"), digits(lib.typical_values.pressure));
     EXPECT_EQ(cell("typical_w"), "(none)"); // the table gives w
 
+    // Date columns give the same date, and so the same row, as the time column.
+    const ProgramRun dates =
+        run_batch({"--latitude", "39.74", "--longitude", "-105.18", "--altitude", "1829", "--zone",
+                   "-7", "--typical", "--typical-columns"},
+                  "year,month,day,hour,w\n2024,7,3,11.5,2.2\n");
+    ASSERT_EQ(dates.status, 0) << dates.err;
+    const std::vector<CsvRow> date_rows = parse_csv(dates.out);
+    ASSERT_EQ(date_rows.size(), 2u);
+    for (const char *name : {"Glo", "DNI", "typical_uo", "typical_aod550", "typical_p"}) {
+        const int c = column_of(date_rows[0], name);
+        ASSERT_GE(c, 0) << name;
+        EXPECT_EQ(date_rows[1][static_cast<std::size_t>(c)], cell(name)) << name;
+    }
+
     const ProgramRun no_time = run_batch({"--typical"}, "z,w\n30,1.5\n");
     EXPECT_EQ(no_time.status, 2);
-    EXPECT_NE(no_time.err.find("--typical needs a time column"), std::string::npos);
+    EXPECT_NE(no_time.err.find("--typical needs a date"), std::string::npos);
 }
 
 // An output not asked for is NaN and every other value keeps its bits: the geometry, the

@@ -115,7 +115,7 @@ int parse_options(int argc, char **argv, Options &options) {
     app.add_flag("--typical", options.settings.typical,
                  "Take every atmosphere input that no column or --set gives (uo, beta, alfa1, "
                  "alfa2, w, p, rog) from the typical atmosphere of the site and the row's date "
-                 "(needs a time column)");
+                 "(needs a date: a time column, or month and day columns)");
     app.add_flag("--typical-columns", options.settings.typical_columns,
                  "With --typical, add columns of the typical values taken");
     app.add_flag("--geometry", options.settings.geometry,

@@ -139,8 +139,11 @@ bool typical_inputs(const Settings &settings, const Given &given, std::uint32_t 
         error = "--typical-columns needs --typical";
         return false;
     }
-    if (given.time_column < 0) {
-        error = "--typical needs a time column: the typical atmosphere is that of the date";
+    // The row's date: a time column, or month and day columns (or --set), the year 2008 when
+    // none is given, as the sun's position takes them.
+    if (given.time_column < 0 && !(given(MONTH) && given(DAY))) {
+        error = "--typical needs a date: a time column, or month and day (and year) columns; the "
+                "typical atmosphere is that of the date";
         return false;
     }
     for (int i : {UO, ALFA1, ALFA2, P, ROG})
