@@ -106,6 +106,12 @@ void aerosol_wavelengths(ModelState &ms) {
 
 namespace {
 
+// The aerosol diffuse factor below a mass turbidity betama of 0.2, from the power
+// q = betama^0.57.
+double low_diffuse_factor(double betama, double q) {
+    return std::exp((0.606 - 2.9998 * q) / (0.2 - betama)) + 4.58033;
+}
+
 // The aerosol beam transmittance of a band from its value t before the floor.
 float floored_transmittance(double t) {
     float trana = 0.00001f;
@@ -131,7 +137,7 @@ void two_band_aerosol(const double betam[2], const double wvlth[2], const double
     const double t1 = std::exp(e[0]);
     const double t2 = std::exp(e[1]);
     if (low) {
-        *ratio = std::exp((0.606 - 2.9998 * q) / (0.2 - betama)) + 4.58033;
+        *ratio = low_diffuse_factor(betama, q);
     } else if (ratio != nullptr) {
         *ratio = aerosol_diffuse_factor(betama);
     }
@@ -171,8 +177,7 @@ BandAerosol band_aerosol(double betam, double wvlth, double alfa, double pi0, do
 // at 0.2; above a mass turbidity of about 5.64 the linear branch turns negative, and it is
 // used as it is.
 double aerosol_diffuse_factor(double betama) {
-    if (betama < 0.2)
-        return std::exp((0.606 - 2.9998 * std::pow(betama, 0.57)) / (0.2 - betama)) + 4.58033;
+    if (betama < 0.2) return low_diffuse_factor(betama, std::pow(betama, 0.57));
     return 4.7488 - 0.84236 * betama;
 }
 
