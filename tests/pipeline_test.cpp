@@ -177,10 +177,10 @@ TEST(PipelineTypical, DateOfAZenithRunAndDerivedWater) {
 // clearsky-batch --typical fills what the table lacks, as the library's typical run does, and
 // --typical-columns shows the values taken.
 TEST(PipelineTypical, BatchTypicalIsTheLibrarys) {
-    const ProgramRun batch =
-        run_batch({"--latitude", "39.74", "--longitude", "-105.18", "--altitude", "1829", "--zone",
-                   "-7", "--typical", "--typical-columns"},
-                  "time,w\n2024-07-03T11:30,2.2\n");
+    const std::vector<std::string> options = {
+        "--latitude", "39.74",  "--longitude", "-105.18",   "--altitude",
+        "1829",       "--zone", "-7",          "--typical", "--typical-columns"};
+    const ProgramRun batch = run_batch(options, "time,w\n2024-07-03T11:30,2.2\n");
     ASSERT_EQ(batch.status, 0) << batch.err;
     const std::vector<CsvRow> rows = parse_csv(batch.out);
     ASSERT_EQ(rows.size(), 2u);
@@ -207,10 +207,7 @@ TEST(PipelineTypical, BatchTypicalIsTheLibrarys) {
     EXPECT_EQ(cell("typical_w"), "(none)"); // the table gives w
 
     // Date columns give the same date, and so the same row, as the time column.
-    const ProgramRun dates =
-        run_batch({"--latitude", "39.74", "--longitude", "-105.18", "--altitude", "1829", "--zone",
-                   "-7", "--typical", "--typical-columns"},
-                  "year,month,day,hour,w\n2024,7,3,11.5,2.2\n");
+    const ProgramRun dates = run_batch(options, "year,month,day,hour,w\n2024,7,3,11.5,2.2\n");
     ASSERT_EQ(dates.status, 0) << dates.err;
     const std::vector<CsvRow> date_rows = parse_csv(dates.out);
     ASSERT_EQ(date_rows.size(), 2u);
