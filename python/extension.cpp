@@ -759,12 +759,11 @@ py::tuple evaluate(const std::vector<py::ssize_t> &shape, const py::dict &inputs
     const std::vector<py::array> held = add_inputs(job, inputs, plane); // alive while unlocked
     // The fixed values are in the run now: the records' site and the run's preparation.
     job.start.site = detail::site_values(job.run.site);
-    job.prepared = std::make_unique<detail::Prepared>(job.run);
     // The apparent zenith angle of a record below the horizon only where the call shows it
     // (row 0, "z"): nothing else that the call returns reads it, so without that row such a
     // record may be decided from the sun's height alone.
-    job.prepared->setup.wanted.night_zenith =
-        std::find(job.rows.begin(), job.rows.end(), 0) != job.rows.end();
+    job.prepared = std::make_unique<detail::Prepared>(
+        job.run, std::find(job.rows.begin(), job.rows.end(), 0) != job.rows.end());
     Outputs out = allocate_outputs(job, shape, statuses);
     const auto reasons = run_unlocked(job, threads);
     py::list texts;

@@ -4,6 +4,7 @@
 // pressures and temperatures, every record keeps the outcome and the replaced inputs of the
 // full sun, and every value but the zenith angles; with the geometry or a plane the switch
 // changes no bit at all.
+#include "library/prepared.h"
 #include "pipeline/evaluate_record.h"
 
 #include <cmath>
@@ -195,3 +196,36 @@ TEST(NightZenith, TypedZenithIsKept) {
 }
 
 } // namespace
+
+// The switch as a prepared run of the library's calls takes it: a record at midnight in June at
+// 45.5 deg N is decided from the sun's height alone only where the caller does not read its
+// apparent zenith angle, and either way it is below the horizon.
+TEST(NightZenith, PreparedRunsTakeTheSwitch) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site.latitude = 45.5;
+    run.site.longitude = 12.5;
+    run.site.utc = true;
+    run.outputs.geometry = false;
+    clearsky::Record record;
+    record.month = 6;
+    record.day = 21;
+    record.hour = 23;
+    record.beta = 0.1f;
+    record.w = 1.5f;
+    for (const bool night_zenith : {false, true}) {
+        SCOPED_TRACE(night_zenith ? "night zenith wanted" : "night zenith not wanted");
+        const Prepared p(run, night_zenith);
+        float values[kRecordValues] = {};
+        for (int k = 0; k < p.fields; ++k)
+            values[p.value[k]] = record.*p.from[k];
+        ModelState ms;
+        Evaluation e;
+        evaluate_values(ms, e, p, values, nullptr, nullptr);
+        EXPECT_EQ(e.outcome, RecordOutcome::sun_below_horizon);
+        EXPECT_EQ(std::isnan(ms.z), !night_zenith);
+        if (night_zenith) {
+            EXPECT_GT(ms.z, 90.0f);
+        }
+    }
+}

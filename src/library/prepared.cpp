@@ -25,7 +25,7 @@ SiteValues site_values(const Site &site) {
     return v;
 }
 
-Prepared::Prepared(const Run &run) : value{}, from{}, to{} {
+Prepared::Prepared(const Run &run, bool night_zenith) : value{}, from{}, to{} {
     double aod_wavelength = 0;
     const char *aod_name = nullptr;
     if (run.turbidity == Turbidity::aod500) {
@@ -36,9 +36,10 @@ Prepared::Prepared(const Run &run) : value{}, from{}, to{} {
         aod_name = "aod550";
     }
     const bool derive_sun = run.sun == Sun::date;
-    setup_run(setup, derive_sun, run.water == Water::temperature_humidity, site_values(run.site),
-              run.no2, aod_wavelength, aod_name, run.transposition, run.typical.bits,
-              Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par});
+    setup_run(
+        setup, derive_sun, run.water == Water::temperature_humidity, site_values(run.site), run.no2,
+        aod_wavelength, aod_name, run.transposition, run.typical.bits,
+        Wanted{run.outputs.geometry, run.outputs.aod, run.outputs.illuminance_par, night_zenith});
     int asked[N];
     fields = asked_inputs(derive_sun, setup.derive_water, asked);
     for (int k = 0; k < fields; ++k) {

@@ -22,7 +22,8 @@ SiteValues site_values(const Site &site);
 
 // What holds for every record of a run: the pipeline's setup and the input values that the
 // run loads into the start state, in the console's order (the calendar date added where the
-// typical atmosphere needs it).
+// typical atmosphere needs it). Without `night_zenith` the apparent zenith angle of a record
+// below the horizon is not needed by the caller (Wanted::night_zenith).
 struct Prepared {
     RunSetup setup;
     int value[kRecordValues];                 // the place among the record's values
@@ -30,7 +31,7 @@ struct Prepared {
     float ModelState::*to[kRecordValues];     // and where each goes
     int fields = 0;
 
-    explicit Prepared(const Run &run);
+    explicit Prepared(const Run &run, bool night_zenith = true);
 };
 
 // The public status of an outcome of the pipeline.
