@@ -12,6 +12,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,6 +203,66 @@ TEST(RecordOrder, RecordsAtTheirOwnSitesInRunsGiveTheBitsOfEachAlone) {
     // Each change of the site shows in the results of its run.
     for (std::size_t s = 1; s < sites.size(); ++s)
         EXPECT_NE(bits_of(runs[4 * s]), bits_of(runs[4 * s - 4])) << "site " << s;
+}
+
+} // namespace
+
+namespace {
+
+// A grid, longitude fastest, then latitude, then time: each row of latitude repeats the hour
+// angles of the row before. In grid order, shuffled, and on many threads, every record gives
+// the bits it gives alone on a thread of its own (where nothing was kept before it), its
+// azimuth (from the hour angle's sine) among them.
+TEST(RecordOrder, GridCellsGiveTheBitsOfEachAloneInAnyOrder) {
+    clearsky::Run run;
+    run.sun = clearsky::Sun::date;
+    run.site.utc = true;
+    std::vector<clearsky::Record> sorted;
+    for (int step = 0; step < 4; ++step) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 18; ++column) {
+                clearsky::Record r;
+                r.month = 6;
+                r.day = 21;
+                r.hour = 3.5f * static_cast<float>(step);
+                r.beta = 0.1f;
+                r.w = 1.5f;
+                clearsky::Site s = run.site;
+                s.latitude = -78.75f + 22.5f * static_cast<float>(row);
+                s.longitude = -175.0f + 20.0f * static_cast<float>(column);
+                r.site = s;
+                sorted.push_back(r);
+            }
+        }
+    }
+    std::vector<std::vector<std::uint32_t>> alone(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        std::thread([&, i] { alone[i] = bits_of(clearsky::evaluate(run, sorted[i])); }).join();
+    std::vector<std::size_t> order(sorted.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(11));
+    std::vector<clearsky::Record> shuffled;
+    for (std::size_t i : order)
+        shuffled.push_back(sorted[i]);
+
+    const std::vector<clearsky::Result> mixed = clearsky::evaluate(run, shuffled, 1);
+    std::size_t ok = 0, differ = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        ok += mixed[i].status == clearsky::Status::ok;
+        differ += bits_of(mixed[i]) != alone[order[i]];
+    }
+    EXPECT_GT(ok, sorted.size() / 3);
+    EXPECT_EQ(differ, 0u);
+    for (unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        for (int pass = 0; pass < 2; ++pass) { // the second pass meets a table already filled
+            const std::vector<clearsky::Result> grid = clearsky::evaluate(run, sorted, threads);
+            differ = 0;
+            for (std::size_t i = 0; i < sorted.size(); ++i)
+                differ += bits_of(grid[i]) != alone[i];
+            EXPECT_EQ(differ, 0u) << "pass " << pass;
+        }
+    }
 }
 
 } // namespace

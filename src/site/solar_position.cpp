@@ -106,6 +106,67 @@ const LatitudeTerms &latitude_terms(LatitudeTerms &t, double latit) {
     return t;
 }
 
+// The hour angle's cosine and sine, kept per thread for many hour angles [rad] at once by
+// their exact values. A grid of sites evaluates one instant at every cell, row after row of
+// latitude: each row repeats the hour angles of the row before (they depend on the longitude
+// and the time alone), so the table meets a record's hour angle one row after it was formed.
+// The slot of an angle follows from its bits; a slot holds the last angle formed there.
+//
+// A series at one site never repeats an hour angle, and there the table would only cost its
+// stores: the table counts its hits over a window of lookups and, when they are few, is left
+// aside for a stretch of records, after which it is tried again. Either way a record gets the
+// same bits: the kept values are those that the library's calls give for the same angle.
+class HourAngleTerms {
+  public:
+    struct Terms {
+        double cosomega; // the cosine as the sun uses it, rounded to float
+        double sinomega; // the sine, unrounded
+    };
+
+    Terms get(double hour_angle) {
+        if (skip_ > 0) {
+            --skip_;
+            return form(hour_angle);
+        }
+        const float h = static_cast<float>(hour_angle);
+        std::uint32_t key;
+        std::memcpy(&key, &h, sizeof key);
+        Slot &slot = slots_[(key * 2654435761u) >> (32 - kSlotBits)];
+        const bool hit = slot.valid && slot.key == key;
+        if (!hit) {
+            slot.terms = form(hour_angle);
+            slot.key = key;
+            slot.valid = true;
+        }
+        hits_ += hit ? 1 : 0;
+        if (++lookups_ == kWindow) {
+            if (hits_ < kWindow / 8) skip_ = kSkip;
+            lookups_ = hits_ = 0;
+        }
+        return slot.terms;
+    }
+
+  private:
+    static constexpr int kSlotBits = 10;
+    static constexpr int kWindow = 1024; // lookups over which the hits are counted
+    static constexpr int kSkip = 16384;  // records without the table after a poor window
+
+    // Both from one call (the same values as the two functions give apart).
+    static Terms form(double hour_angle) {
+        double sine = 0, cosine = 0;
+        ::sincos(hour_angle, &sine, &cosine);
+        return {f32(cosine), sine};
+    }
+
+    struct Slot {
+        std::uint32_t key = 0;
+        bool valid = false;
+        Terms terms{};
+    };
+    Slot slots_[1 << kSlotBits];
+    int lookups_ = 0, hits_ = 0, skip_ = 0;
+};
+
 // A day number of a date (day_number), kept by the date's typed values.
 struct DayNumber {
     std::int64_t v = 0;
@@ -115,6 +176,7 @@ struct DayNumber {
 struct SunKept {
     DayTerms day;
     LatitudeTerms latitude;
+    HourAngleTerms hour_angles;
     Kept<DayNumber, 3> day_number; // by year, month and day
 };
 
@@ -202,7 +264,8 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
     // cosine a few units of the last place above 1; it is held at 1 (zenith angle 0).
     const LatitudeTerms &lt = latitude_terms(kept.latitude, latit);
     const double cosphi = lt.cosphi, sinphi = lt.sinphi;
-    const double cosomega = f32(std::cos(hour_angle));
+    const HourAngleTerms::Terms omega = kept.hour_angles.get(hour_angle);
+    const double cosomega = omega.cosomega;
     double cosz = sindelta * sinphi + cosdelta * (cosphi * cosomega);
     if (cosz > 1) cosz = 1;
     if (cosz < -1) cosz = -1;
@@ -239,7 +302,7 @@ SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, do
         const double dlambda = t.lambda_rate * dn;
         const double ddelta = t.delta_rate * dlambda;
         const double domega = 15 * 0.0657098283 * rad * dn - t.alpha_rate * dlambda;
-        const double sinomega = std::sin(hour_angle);
+        const double sinomega = omega.sinomega;
         const double sin_w = sinomega + cosomega * domega, cos_w = cosomega - sinomega * domega;
         const double sin_d = sindelta + cosdelta * ddelta, cos_d = cosdelta - sindelta * ddelta;
         double az = std::atan2(sin_w * cos_d, cos_w * sinphi * cos_d - sin_d * cosphi) / rad + 180;
