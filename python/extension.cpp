@@ -358,6 +358,7 @@ struct Cursor {
 struct ThreadState {
     detail::ModelState ms;
     detail::Evaluation e;
+    detail::KeptBeforeSun kept; // the last record's state before its sun
     TimeCache time_cache;
     std::vector<std::pair<std::size_t, std::string>> reasons;
 };
@@ -401,7 +402,7 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
         at.advance(job);
         detail::evaluate_values(state.ms, state.e, p, r.values,
                                 job.site_per_record ? &r.site : nullptr,
-                                job.plane ? &r.plane : nullptr);
+                                job.plane ? &r.plane : nullptr, &state.kept);
         const detail::Evaluation &e = state.e;
         float *at_tile = tile + (j - tile_first);
         for (std::size_t k = 0; k < rows; ++k)

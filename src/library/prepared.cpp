@@ -1,6 +1,9 @@
 #include "library/prepared.h"
 
+#include "record/kept.h"
 #include "record/turbidity.h"
+
+#include <cstring>
 
 namespace clearsky::detail {
 
@@ -58,6 +61,83 @@ Prepared::Prepared(const Run &run, bool night_zenith) : value{}, from{}, to{} {
     }
     for (int k = 0; k < fields; ++k)
         from[k] = value[k] == kAodValue ? &Record::aod : record_members[value[k]];
+    keeps_before_sun = derive_sun && setup.typical == 0;
+    for (int k = 0; k < fields; ++k)
+        if (value[k] != MONTH && value[k] != DAY && value[k] != HOUR)
+            compared[compared_count++] = value[k];
+}
+
+namespace {
+
+// The site of a record as KeptBeforeSun holds it.
+void site_of(float out[5], const SiteValues &s) {
+    out[0] = s.latit;
+    out[1] = s.altit;
+    out[2] = s.zone;
+    out[3] = s.utc ? 1.0f : 0.0f;
+    out[4] = s.longit;
+}
+
+// Whether the record may start from the kept state: every compared value, the site but for
+// its longitude, and the presence of a site and of a plane with the kept one's bits.
+bool matches(const KeptBeforeSun &k, const Prepared &p, const float *values, const SiteValues *site,
+             const PlaneValues *plane) {
+    if (!k.valid || k.has_site != (site != nullptr) || k.has_plane != (plane != nullptr))
+        return false;
+    for (int i = 0; i < p.compared_count; ++i)
+        if (!same_bits(k.values[p.compared[i]], values[p.compared[i]])) return false;
+    if (site == nullptr) return true;
+    float s[5];
+    site_of(s, *site);
+    for (int i = 0; i < 4; ++i)
+        if (!same_bits(k.site[i], s[i])) return false;
+    return true;
+}
+
+// A run of records that never match (values of their own in every record) keeps a state only
+// now and then, so that the copy is not paid for each record.
+bool worth_keeping(const KeptBeforeSun &k) {
+    return k.misses < 32 || k.misses % 64 == 0;
+}
+
+} // namespace
+
+void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const float *values,
+                     const SiteValues *site, const PlaneValues *plane, KeptBeforeSun *kept) {
+    RecordSource source;
+    source.site = site;
+    source.plane = plane;
+    const auto load = [&](ModelState &m) {
+        for (int k = 0; k < p.fields; ++k)
+            m.*p.to[k] = values[p.value[k]];
+    };
+    if (kept == nullptr || !p.keeps_before_sun) {
+        evaluate_record(ms, p.setup, source, load, e);
+        return;
+    }
+    if (matches(*kept, p, values, site, plane)) {
+        kept->misses = 0;
+        if (!begin_from_state(ms, kept->state, kept->site[4], source, e)) return;
+        ms.*input_fields[MONTH].field = values[MONTH];
+        ms.*input_fields[DAY].field = values[DAY];
+        ms.*input_fields[HOUR].field = values[HOUR];
+        finish_from_sun(ms, p.setup, source, e);
+        return;
+    }
+    ++kept->misses;
+    if (!begin_record(ms, p.setup, source, e)) return;
+    load(ms);
+    if (!finish_to_sun(ms, p.setup, source, e)) return;
+    if (worth_keeping(*kept)) {
+        kept->valid = false; // while it is formed
+        copy_state(kept->state, ms);
+        std::memcpy(kept->values, values, sizeof kept->values);
+        if (site != nullptr) site_of(kept->site, *site);
+        kept->has_site = site != nullptr;
+        kept->has_plane = plane != nullptr;
+        kept->valid = true;
+    }
+    finish_from_sun(ms, p.setup, source, e);
 }
 
 Status status_of(RecordOutcome outcome) {

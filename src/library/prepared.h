@@ -30,8 +30,29 @@ struct Prepared {
     const float Record::*from[kRecordValues]; // the same value as a member of Record
     float ModelState::*to[kRecordValues];     // and where each goes
     int fields = 0;
+    // Whether a record may start from a KeptBeforeSun: the sun from the date, and no typical
+    // atmosphere (which reads the date and the longitude before the sun).
+    bool keeps_before_sun = false;
+    int compared[kRecordValues]; // the places of the values that the kept state compares
+    int compared_count = 0;
 
     explicit Prepared(const Run &run, bool night_zenith = true);
+};
+
+// A record's state where its sun is to be formed, kept by a caller's thread from one record
+// to the next, with what formed it. Every step before the sun reads the record's values, its
+// site and whether it has a plane, but not its month, day, hour or longitude (this one only
+// through its own range rule), so a record whose other values, site and plane's presence
+// have the bits of the kept one's starts from the kept state with its month, day, hour and
+// longitude put in: a series of one atmosphere or a grid's row of one latitude takes the
+// steps before the sun once. The plane's own check stays with each record.
+struct KeptBeforeSun {
+    bool valid = false;
+    float values[kRecordValues]; // the kept record's values (month, day and hour not compared)
+    float site[5];               // its site: latitude, elevation, zone, utc (0 or 1), longitude
+    bool has_site = false, has_plane = false;
+    unsigned misses = 0; // records in a row that did not match
+    ModelState state;
 };
 
 // The public status of an outcome of the pipeline.
@@ -39,18 +60,10 @@ Status status_of(RecordOutcome outcome);
 
 // The evaluation of one record from its input values `values` (kRecordValues of them, only
 // those that `p` loads are read), its own site and plane or null for none, into `ms` and `e`.
-inline void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const float *values,
-                            const SiteValues *site, const PlaneValues *plane) {
-    RecordSource source;
-    source.site = site;
-    source.plane = plane;
-    evaluate_record(
-        ms, p.setup, source,
-        [&](ModelState &m) {
-            for (int k = 0; k < p.fields; ++k)
-                m.*p.to[k] = values[p.value[k]];
-        },
-        e);
-}
+// With `kept` (where `p.keeps_before_sun`) the record may start from the kept state before its
+// sun, and leaves its own state there for the records after it; the bits are the same.
+void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const float *values,
+                     const SiteValues *site, const PlaneValues *plane,
+                     KeptBeforeSun *kept = nullptr);
 
 } // namespace clearsky::detail

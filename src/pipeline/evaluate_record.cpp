@@ -84,6 +84,15 @@ struct SiteStart {
     ModelState start;
 };
 
+// A longitude of the record's own in a state formed for the longitude `formed` [deg], and its
+// range rule taken again: the longitude enters the state only as itself and through its rule.
+void own_longitude(ModelState &ms, float formed, float longit) {
+    if (same_bits(formed, longit)) return;
+    ms.longit = longit;
+    ms.replaced &= ~(std::uint32_t{1} << replaced_input::LONGIT);
+    longitude_limit(ms);
+}
+
 // The site's start state as start_run forms it, from the kept one when every value that forms
 // it, but for the longitude, has the bits of the last one's.
 void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
@@ -104,12 +113,24 @@ void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
             k.valid = true;
         }
         copy_state(ms, k.start);
-        if (!same_bits(k.site[4], s.longit)) {
-            ms.longit = s.longit;
-            ms.replaced &= ~(std::uint32_t{1} << replaced_input::LONGIT);
-            longitude_limit(ms);
-        }
+        own_longitude(ms, k.site[4], s.longit);
     });
+}
+
+// The reset of the evaluation and the plane check, the first of the steps. False when the
+// record ends there (invalid plane).
+bool plane_check(const RecordSource &source, Evaluation &out) {
+    out.reasons.clear();
+    out.replaced = 0;
+    out.typical = 0;
+    if (source.plane != nullptr &&
+        !plane_valid(source.plane->tilt, source.plane->surface_azimuth, out.reasons)) {
+        out.outcome = RecordOutcome::invalid_plane;
+        out.geometry = kNoGeometry;
+        out.plane = kNoPlane;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -138,16 +159,7 @@ void setup_run(RunSetup &run, bool derive_sun, bool derive_water, const SiteValu
 
 bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
                   Evaluation &out) {
-    out.reasons.clear();
-    out.replaced = 0;
-    out.typical = 0;
-    if (source.plane != nullptr &&
-        !plane_valid(source.plane->tilt, source.plane->surface_azimuth, out.reasons)) {
-        out.outcome = RecordOutcome::invalid_plane;
-        out.geometry = kNoGeometry;
-        out.plane = kNoPlane;
-        return false;
-    }
+    if (!plane_check(source, out)) return false;
     if (source.site != nullptr) {
         start_site(ms, run, *source.site);
     } else {
@@ -160,7 +172,15 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
     return true;
 }
 
-void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
+bool begin_from_state(ModelState &ms, const ModelState &state, float state_longit,
+                      const RecordSource &source, Evaluation &out) {
+    if (!plane_check(source, out)) return false;
+    copy_state(ms, state);
+    if (source.site != nullptr) own_longitude(ms, state_longit, source.site->longit);
+    return true;
+}
+
+bool finish_to_sun(ModelState &ms, const RunSetup &run, const RecordSource &source,
                    Evaluation &out) {
     if (source.has_offset) offset_zone(ms, source.offset);
     if (run.typical != 0) typical_inputs(ms, run.typical, out);
@@ -173,19 +193,28 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
             append_aod_reason(out.reasons, run.aod_name, aod);
             out.geometry = kNoGeometry;
             out.plane = kNoPlane;
-            return;
+            return false;
         }
     }
-    out.outcome = run.wanted.aod && run.wanted.illuminance_par
-                      ? run_record(ms)
-                      : run_record(ms, run.wanted.aod, run.wanted.illuminance_par);
-    out.replaced = ms.replaced;
-    if (out.outcome == RecordOutcome::rejected) {
+    record_accept(ms);
+    if (ms.flag2 == 1) {
+        out.outcome = RecordOutcome::rejected;
+        out.replaced = ms.replaced;
         append_rejection_reasons(ms, out.reasons);
         out.geometry = kNoGeometry;
         out.plane = kNoPlane;
-        return;
+        return false;
     }
+    record_defaults(ms);
+    return true;
+}
+
+void finish_from_sun(ModelState &ms, const RunSetup &run, const RecordSource &source,
+                     Evaluation &out) {
+    out.outcome = run.wanted.aod && run.wanted.illuminance_par
+                      ? record_from_sun(ms)
+                      : record_from_sun(ms, run.wanted.aod, run.wanted.illuminance_par);
+    out.replaced = ms.replaced;
     if (!run.wanted.geometry && source.plane == nullptr) {
         out.geometry = kNoGeometry;
         out.plane = kNoPlane;
@@ -196,6 +225,11 @@ void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &sour
     out.plane = source.plane != nullptr ? record_plane_of(ms, g, out.outcome, source.plane->tilt,
                                                           source.plane->surface_azimuth, run.sky)
                                         : kNoPlane;
+}
+
+void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
+                   Evaluation &out) {
+    if (finish_to_sun(ms, run, source, out)) finish_from_sun(ms, run, source, out);
 }
 
 } // namespace clearsky::detail

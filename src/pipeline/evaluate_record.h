@@ -103,6 +103,22 @@ bool begin_record(ModelState &ms, const RunSetup &run, const RecordSource &sourc
 void finish_record(ModelState &ms, const RunSetup &run, const RecordSource &source,
                    Evaluation &out);
 
+// begin_record for a record whose steps up to the sun (finish_to_sun) would form `state`, as
+// they did for a record of the same values, site and plane's presence but for the month, day,
+// hour and the longitude `state_longit` [deg]: the plane check, then `state` with the record's
+// own longitude and its range rule. The caller puts in the month, day and hour and goes on
+// with finish_from_sun.
+bool begin_from_state(ModelState &ms, const ModelState &state, float state_longit,
+                      const RecordSource &source, Evaluation &out);
+
+// finish_record in two: the steps up to the sun (the zone rule, the typical atmosphere, the
+// optical depth, the record test, the silent defaults and the station pressure), false when
+// the record ends there (rejected), and the steps from the universal time and the sun on.
+bool finish_to_sun(ModelState &ms, const RunSetup &run, const RecordSource &source,
+                   Evaluation &out);
+void finish_from_sun(ModelState &ms, const RunSetup &run, const RecordSource &source,
+                     Evaluation &out);
+
 // The one evaluation: `load(ms)` puts the record's values into the start state.
 template <class Load>
 void evaluate_record(ModelState &ms, const RunSetup &run, const RecordSource &source,

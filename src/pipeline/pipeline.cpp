@@ -39,15 +39,17 @@ void record_accept(ModelState &ms) {
     record_check(ms);
 }
 
-namespace {
-
-// The steps of an accepted record before the model: the silent defaults, the station
-// pressure, the universal time and the sun's position, the zenith check, and for a zenith
-// angle inside 0 to 90 deg the record's geometry. A sun that its height alone puts below the
-// horizon (night_zenith_wanted 0) has no zenith angle to check.
-RecordOutcome record_sun(ModelState &ms) {
+void record_defaults(ModelState &ms) {
     per_record_defaults(ms);
     record_pressure(ms);
+}
+
+namespace {
+
+// The universal time and the sun's position, the zenith check, and for a zenith angle inside
+// 0 to 90 deg the record's geometry. A sun that its height alone puts below the horizon
+// (night_zenith_wanted 0) has no zenith angle to check.
+RecordOutcome record_sun(ModelState &ms) {
     if (universal_time_and_sun(ms)) return RecordOutcome::sun_below_horizon;
     const RecordOutcome outcome = zenith_check(ms);
     if (outcome == RecordOutcome::ok) record_geometry(ms);
@@ -56,13 +58,13 @@ RecordOutcome record_sun(ModelState &ms) {
 
 } // namespace
 
-RecordOutcome record_evaluate(ModelState &ms) {
+RecordOutcome record_from_sun(ModelState &ms) {
     const RecordOutcome outcome = record_sun(ms);
     if (outcome == RecordOutcome::ok) run_model(ms);
     return outcome;
 }
 
-RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
+RecordOutcome record_from_sun(ModelState &ms, bool aod, bool illuminance_par) {
     const RecordOutcome outcome = record_sun(ms);
     if (outcome != RecordOutcome::ok) return outcome;
     // The model, then only the outputs derived from its band irradiances that are asked for.
@@ -80,6 +82,16 @@ RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
         ms.blum = ms.dlum = ms.bpar = ms.dpar = ms.gpar = nan;
     }
     return RecordOutcome::ok;
+}
+
+RecordOutcome record_evaluate(ModelState &ms) {
+    record_defaults(ms);
+    return record_from_sun(ms);
+}
+
+RecordOutcome record_evaluate(ModelState &ms, bool aod, bool illuminance_par) {
+    record_defaults(ms);
+    return record_from_sun(ms, aod, illuminance_par);
 }
 
 RecordOutcome run_record(ModelState &ms) {

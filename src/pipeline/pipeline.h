@@ -35,6 +35,15 @@ void record_accept(ModelState &ms);
 // zenith angle inside 0 to 90 deg, the record's geometry and the model.
 RecordOutcome record_evaluate(ModelState &ms);
 
+// Its first two: the silent defaults and the station pressure.
+void record_defaults(ModelState &ms);
+
+// The rest, from the universal time and the sun's position on.
+RecordOutcome record_from_sun(ModelState &ms);
+
+// The same with only the derived outputs asked for (below).
+RecordOutcome record_from_sun(ModelState &ms, bool aod, bool illuminance_par);
+
 // The same with only the derived outputs asked for: without `aod` the broadband aerosol
 // optical depth taua, without `illuminance_par` the illuminance and PAR are not computed and
 // are NaN. They come after the band irradiances, so the other values keep their bits.
