@@ -62,9 +62,6 @@ Prepared::Prepared(const Run &run, bool night_zenith) : value{}, from{}, to{} {
     for (int k = 0; k < fields; ++k)
         from[k] = value[k] == kAodValue ? &Record::aod : record_members[value[k]];
     keeps_before_sun = derive_sun && setup.typical == 0;
-    for (int k = 0; k < fields; ++k)
-        if (value[k] != MONTH && value[k] != DAY && value[k] != HOUR)
-            compared[compared_count++] = value[k];
 }
 
 namespace {
@@ -78,14 +75,19 @@ void site_of(float out[5], const SiteValues &s) {
     out[4] = s.longit;
 }
 
-// Whether the record may start from the kept state: every compared value, the site but for
-// its longitude, and the presence of a site and of a plane with the kept one's bits.
-bool matches(const KeptBeforeSun &k, const Prepared &p, const float *values, const SiteValues *site,
+// Whether the record may start from the kept state: every value but the month, day and hour
+// (those that the run does not load included), the site but for its longitude, and the
+// presence of a site and of a plane with the kept one's bits.
+static_assert(MONTH == YEAR + 1 && DAY == MONTH + 1 && HOUR == DAY + 1,
+              "the month, day and hour lie side by side among the values");
+bool matches(const KeptBeforeSun &k, const float *values, const SiteValues *site,
              const PlaneValues *plane) {
     if (!k.valid || k.has_site != (site != nullptr) || k.has_plane != (plane != nullptr))
         return false;
-    for (int i = 0; i < p.compared_count; ++i)
-        if (!same_bits(k.values[p.compared[i]], values[p.compared[i]])) return false;
+    if (std::memcmp(k.values, values, MONTH * sizeof(float)) != 0 ||
+        std::memcmp(k.values + HOUR + 1, values + HOUR + 1,
+                    (kRecordValues - HOUR - 1) * sizeof(float)) != 0)
+        return false;
     if (site == nullptr) return true;
     float s[5];
     site_of(s, *site);
@@ -115,7 +117,7 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
         evaluate_record(ms, p.setup, source, load, e);
         return;
     }
-    if (matches(*kept, p, values, site, plane)) {
+    if (matches(*kept, values, site, plane)) {
         kept->misses = 0;
         if (!begin_from_state(ms, kept->state, kept->site[4], source, e)) return;
         ms.*input_fields[MONTH].field = values[MONTH];

@@ -33,8 +33,6 @@ struct Prepared {
     // Whether a record may start from a KeptBeforeSun: the sun from the date, and no typical
     // atmosphere (which reads the date and the longitude before the sun).
     bool keeps_before_sun = false;
-    int compared[kRecordValues]; // the places of the values that the kept state compares
-    int compared_count = 0;
 
     explicit Prepared(const Run &run, bool night_zenith = true);
 };
@@ -48,7 +46,7 @@ struct Prepared {
 // steps before the sun once. The plane's own check stays with each record.
 struct KeptBeforeSun {
     bool valid = false;
-    float values[kRecordValues]; // the kept record's values (month, day and hour not compared)
+    float values[kRecordValues]; // the kept record's values (its month, day and hour aside)
     float site[5];               // its site: latitude, elevation, zone, utc (0 or 1), longitude
     bool has_site = false, has_plane = false;
     unsigned misses = 0; // records in a row that did not match

@@ -167,9 +167,23 @@ class HourAngleTerms {
     int lookups_ = 0, hits_ = 0, skip_ = 0;
 };
 
-// A day number of a date (day_number), kept by the date's typed values.
+// A day number of a date (day_number), kept by the bits of the date's typed values.
 struct DayNumber {
+    std::uint32_t key[3] = {};
+    bool valid = false;
     std::int64_t v = 0;
+
+    std::int64_t get(float year, float month, float day) {
+        const float date[3] = {year, month, day};
+        std::uint32_t k[3];
+        std::memcpy(k, date, sizeof k);
+        if (!valid || k[0] != key[0] || k[1] != key[1] || k[2] != key[2]) {
+            v = day_number(year, month, day);
+            std::memcpy(key, k, sizeof key);
+            valid = true;
+        }
+        return v;
+    }
 };
 
 // The terms kept by each thread.
@@ -177,7 +191,7 @@ struct SunKept {
     DayTerms day;
     LatitudeTerms latitude;
     HourAngleTerms hour_angles;
-    Kept<DayNumber, 3> day_number; // by year, month and day
+    DayNumber day_number;
 };
 
 SunPosition sun_position_kept(SunKept &kept, std::int64_t day, double hourut, double latit,
@@ -337,9 +351,8 @@ bool solar_position(ModelState &ms) {
     const float year = ms.year, month = ms.month, day = ms.day;
     const bool night_early = ms.night_zenith_wanted == 0;
     const SunPosition sun = with_kept<SunKept>([&](SunKept &kept) {
-        const DayNumber &d = kept.day_number.get(
-            {year, month, day}, [=](DayNumber &n) { n.v = day_number(year, month, day); });
-        return sun_position_kept(kept, d.v, ms.hourut, ms.latit, ms.longit, ms.p, ms.tabs,
+        const std::int64_t d = kept.day_number.get(year, month, day);
+        return sun_position_kept(kept, d, ms.hourut, ms.latit, ms.longit, ms.p, ms.tabs,
                                  ms.azimuth_wanted != 0, night_early);
     });
     ms.radius = sun.radius;
