@@ -188,31 +188,31 @@ void set_date(RecordValues &r, const Date &date) {
     r.values[detail::record_input::HOUR] = date.hour;
 }
 
-// The elevation in km goes to the site as it is: the library's site in metres, km * 1000
-// (exact in double), gives the same km back, f32(m / 1000).
-void store(RecordValues &r, const FieldName &f, float v) {
+// Where store(r, f, v) puts a value: the member of `r` that the field names (null for the time).
+float *place_of(RecordValues &r, const FieldName &f) {
     switch (f.target) {
     case Target::value:
-        r.values[f.value] = v;
-        break;
+        return &r.values[f.value];
     case Target::latitude:
-        r.site.latit = v;
-        break;
+        return &r.site.latit;
     case Target::longitude:
-        r.site.longit = v;
-        break;
+        return &r.site.longit;
     case Target::elevation:
-        r.site.altit = v;
-        break;
+        return &r.site.altit;
     case Target::tilt:
-        r.plane.tilt = v;
-        break;
+        return &r.plane.tilt;
     case Target::surface_azimuth:
-        r.plane.surface_azimuth = v;
-        break;
+        return &r.plane.surface_azimuth;
     case Target::time:
         break;
     }
+    return nullptr;
+}
+
+// The elevation in km goes to the site as it is: the library's site in metres, km * 1000
+// (exact in double), gives the same km back, f32(m / 1000).
+void store(RecordValues &r, const FieldName &f, float v) {
+    if (float *place = place_of(r, f)) *place = v;
 }
 
 // The results: the zenith angle, the ten of the console's report in its order, the geometry,
@@ -271,24 +271,26 @@ std::vector<ValueSource> value_sources() {
 }
 const std::vector<ValueSource> kValueSources = value_sources();
 
-float value_of(const ValueSource &source, const detail::ModelState &ms,
-               const detail::Evaluation &e) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    const bool modelled = e.outcome == detail::RecordOutcome::ok;
+// value_of for one thread's record and evaluation: the float that holds the value, and the
+// outcomes that keep it (else NaN).
+struct RowSource {
+    const float *value;
+    enum { always, modelled, placed } when;
+};
+
+RowSource row_source(const ValueSource &source, const detail::ModelState &ms,
+                     const detail::Evaluation &e) {
     switch (source.from) {
     case ValueSource::zenith:
-        return modelled || e.outcome == detail::RecordOutcome::sun_below_horizon ||
-                       e.outcome == detail::RecordOutcome::zenith_out_of_range
-                   ? ms.z
-                   : nan;
+        return {&ms.z, RowSource::placed};
     case ValueSource::result:
-        return modelled ? ms.*source.model : nan;
+        return {&(ms.*source.model), RowSource::modelled};
     case ValueSource::geometry:
-        return e.geometry.*source.geometry_member;
+        return {&(e.geometry.*source.geometry_member), RowSource::always};
     case ValueSource::plane:
-        return e.plane.*source.plane_member;
+        return {&(e.plane.*source.plane_member), RowSource::always};
     }
-    return nan;
+    return {&ms.z, RowSource::placed};
 }
 
 // The typical values in the order of the returned block.
@@ -386,9 +388,17 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
     // Every record sets the same values from its inputs and leaves the others as the start
     // record has them, so the record is started once for the block.
     RecordValues r = job.start;
+    const std::size_t inputs = job.inputs.size();
+    std::vector<float *> places(inputs);
+    for (std::size_t k = 0; k < inputs; ++k)
+        places[k] = place_of(r, *job.inputs[k].field);
+    // Each asked row's value in the evaluated record, and whether the outcome keeps it.
+    std::vector<RowSource> row_sources(rows);
+    for (std::size_t k = 0; k < rows; ++k)
+        row_sources[k] = row_source(job.sources[k], state.ms, state.e);
     for (std::size_t j = first; j < end; ++j) {
         if (j - tile_first == kTile) flush(j);
-        for (std::size_t k = 0; k < job.inputs.size(); ++k) {
+        for (std::size_t k = 0; k < inputs; ++k) {
             const Input &in = job.inputs[k];
             const char *ptr = in.data + at.offset[k];
             if (in.kind == Kind::time_ns) {
@@ -396,7 +406,7 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
                 std::memcpy(&ns, ptr, sizeof ns);
                 set_date(r, cached_date(ns, state.time_cache));
             } else {
-                store(r, *in.field, value_at(in, ptr));
+                *places[k] = value_at(in, ptr);
             }
         }
         at.advance(job);
@@ -404,9 +414,16 @@ void evaluate_block(const Job &job, std::size_t first, std::size_t end, ThreadSt
                                 job.site_per_record ? &r.site : nullptr,
                                 job.plane ? &r.plane : nullptr, &state.kept);
         const detail::Evaluation &e = state.e;
+        const bool modelled = e.outcome == detail::RecordOutcome::ok;
+        const bool placed = modelled || e.outcome == detail::RecordOutcome::sun_below_horizon ||
+                            e.outcome == detail::RecordOutcome::zenith_out_of_range;
         float *at_tile = tile + (j - tile_first);
-        for (std::size_t k = 0; k < rows; ++k)
-            at_tile[k * kTile] = value_of(job.sources[k], state.ms, e);
+        for (std::size_t k = 0; k < rows; ++k) {
+            const RowSource &source = row_sources[k];
+            const bool kept = source.when == RowSource::always ||
+                              (source.when == RowSource::modelled ? modelled : placed);
+            at_tile[k * kTile] = kept ? *source.value : std::numeric_limits<float>::quiet_NaN();
+        }
         if (job.status != nullptr)
             job.status[j] = static_cast<std::uint8_t>(detail::status_of(e.outcome));
         job.replaced[j] = e.replaced;
