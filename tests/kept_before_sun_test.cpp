@@ -2,9 +2,10 @@
 // bit that it gives through all the steps: its whole state, outcome, replaced inputs, reasons,
 // geometry and plane. The records change one value at a time from a base record, in every way
 // that reaches the steps before the sun (a rule that replaces, a test that rejects, the
-// turbidity as an optical depth, the water from the humidity, sites and planes of their own,
-// the universal time crossing midnight), and in between only in their month, day, hour and
-// longitude, as the records of a series or of a grid's row do; in order and shuffled.
+// turbidity as an optical depth, the water from the humidity, sites, planes and clock offsets
+// of their own, the universal time crossing midnight), and in between only in their month,
+// day, hour and longitude, as the records of a series or of a grid's row do; in order and
+// shuffled.
 #include "library/prepared.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ struct Case {
     SiteValues site{};
     bool has_plane = false;
     PlaneValues plane{};
+    bool has_offset = false;
+    float offset = 0;
 };
 
 struct Evaluated {
@@ -39,7 +42,7 @@ Evaluated evaluate(const Prepared &p, const Case &c, KeptBeforeSun *kept) {
         values[p.value[k]] = c.record.*p.from[k];
     Evaluated out;
     evaluate_values(out.ms, out.e, p, values, c.has_site ? &c.site : nullptr,
-                    c.has_plane ? &c.plane : nullptr, kept);
+                    c.has_plane ? &c.plane : nullptr, kept, c.has_offset ? &c.offset : nullptr);
     return out;
 }
 
@@ -92,11 +95,21 @@ std::vector<Case> cases() {
         [](Case &c) { c.site.zone = 20; },
         [](Case &c) { c.site.utc = true; },
         [](Case &c) {
-            c.has_plane = true, c.plane = {30, 180};
+            c.has_offset = true;
+            c.offset = -5.5f;
+        },
+        [](Case &c) { // replaced by the site's zone
+            c.has_offset = true;
+            c.offset = 30;
         },
         [](Case &c) {
-            c.has_plane = true, c.plane = {200, 180};
-        }, // invalid plane
+            c.has_plane = true;
+            c.plane = {30, 180};
+        },
+        [](Case &c) { // invalid plane
+            c.has_plane = true;
+            c.plane = {200, 180};
+        },
     };
     // Longitudes in and out of the range rule's bounds, hours across the day and midnight.
     const float longitudes[] = {10, -75.5f, 179.5f, 181, -400, 10};

@@ -76,33 +76,24 @@ Atmosphere atmosphere_of(const TypicalValues &v) {
     return a;
 }
 
-// The pipeline's evaluation of `record`, formatted into `result`.
+// The pipeline's evaluation of `record`, formatted into `result`; a series may start each
+// record from the state `kept` before the sun of the one before (null: none).
 void evaluate_one(ModelState &ms, Evaluation &e, const Run &run, const Prepared &p,
-                  const Record &record, Result &result) {
+                  const Record &record, Result &result, KeptBeforeSun *kept) {
     const Plane *plane = record.plane ? &*record.plane : run.plane ? &*run.plane : nullptr;
     PlaneValues own_plane;
     SiteValues site;
-    RecordSource source;
     if (plane != nullptr) {
         own_plane.tilt = plane->tilt;
         own_plane.surface_azimuth = plane->azimuth;
-        source.plane = &own_plane;
     }
-    if (record.site) {
-        site = site_values(*record.site);
-        source.site = &site;
-    }
-    if (record.offset) {
-        source.has_offset = true;
-        source.offset = *record.offset;
-    }
-    evaluate_record(
-        ms, p.setup, source,
-        [&](ModelState &m) {
-            for (int k = 0; k < p.fields; ++k)
-                m.*p.to[k] = record.*p.from[k];
-        },
-        e);
+    if (record.site) site = site_values(*record.site);
+    float values[kRecordValues] = {};
+    for (int k = 0; k < p.fields; ++k)
+        values[p.value[k]] = record.*p.from[k];
+    evaluate_values(ms, e, p, values, record.site ? &site : nullptr,
+                    plane != nullptr ? &own_plane : nullptr, kept,
+                    record.offset ? &*record.offset : nullptr);
 
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     result.status = status_of(e.outcome);
@@ -145,7 +136,7 @@ Result evaluate(const Run &run, const Record &record) {
     ModelState ms;
     Evaluation e;
     Result result;
-    evaluate_one(ms, e, run, p, record, result);
+    evaluate_one(ms, e, run, p, record, result, nullptr);
     return result;
 }
 
@@ -158,8 +149,9 @@ void evaluate(const Run &run, const Record *records, std::size_t count, Result *
                [&](unsigned, std::size_t begin, std::size_t end) {
                    ModelState ms;
                    Evaluation e;
+                   KeptBeforeSun kept;
                    for (std::size_t i = begin; i < end; ++i)
-                       evaluate_one(ms, e, run, p, records[i], results[i]);
+                       evaluate_one(ms, e, run, p, records[i], results[i], &kept);
                });
 }
 

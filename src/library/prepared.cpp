@@ -81,8 +81,9 @@ void site_of(float out[5], const SiteValues &s) {
 static_assert(MONTH == YEAR + 1 && DAY == MONTH + 1 && HOUR == DAY + 1,
               "the month, day and hour lie side by side among the values");
 bool matches(const KeptBeforeSun &k, const float *values, const SiteValues *site,
-             const PlaneValues *plane) {
-    if (!k.valid || k.has_site != (site != nullptr) || k.has_plane != (plane != nullptr))
+             const PlaneValues *plane, const float *offset) {
+    if (!k.valid || k.has_site != (site != nullptr) || k.has_plane != (plane != nullptr) ||
+        k.has_offset != (offset != nullptr) || (offset != nullptr && !same_bits(k.offset, *offset)))
         return false;
     if (std::memcmp(k.values, values, MONTH * sizeof(float)) != 0 ||
         std::memcmp(k.values + HOUR + 1, values + HOUR + 1,
@@ -105,10 +106,15 @@ bool worth_keeping(const KeptBeforeSun &k) {
 } // namespace
 
 void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const float *values,
-                     const SiteValues *site, const PlaneValues *plane, KeptBeforeSun *kept) {
+                     const SiteValues *site, const PlaneValues *plane, KeptBeforeSun *kept,
+                     const float *offset) {
     RecordSource source;
     source.site = site;
     source.plane = plane;
+    if (offset != nullptr) {
+        source.has_offset = true;
+        source.offset = *offset;
+    }
     const auto load = [&](ModelState &m) {
         for (int k = 0; k < p.fields; ++k)
             m.*p.to[k] = values[p.value[k]];
@@ -117,7 +123,7 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
         evaluate_record(ms, p.setup, source, load, e);
         return;
     }
-    if (matches(*kept, values, site, plane)) {
+    if (matches(*kept, values, site, plane, offset)) {
         kept->misses = 0;
         if (!begin_from_state(ms, kept->state, kept->site[4], source, e)) return;
         ms.*input_fields[MONTH].field = values[MONTH];
@@ -137,6 +143,8 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
         if (site != nullptr) site_of(kept->site, *site);
         kept->has_site = site != nullptr;
         kept->has_plane = plane != nullptr;
+        kept->has_offset = offset != nullptr;
+        kept->offset = offset != nullptr ? *offset : 0;
         kept->valid = true;
     }
     finish_from_sun(ms, p.setup, source, e);

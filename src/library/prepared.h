@@ -43,12 +43,14 @@ struct Prepared {
 // through its own range rule), so a record whose other values, site and plane's presence
 // have the bits of the kept one's starts from the kept state with its month, day, hour and
 // longitude put in: a series of one atmosphere or a grid's row of one latitude takes the
-// steps before the sun once. The plane's own check stays with each record.
+// steps before the sun once. A clock offset of the record's own counts as one of its values. The
+// plane's own check stays with each record.
 struct KeptBeforeSun {
     bool valid = false;
     float values[kRecordValues]; // the kept record's values (its month, day and hour aside)
     float site[5];               // its site: latitude, elevation, zone, utc (0 or 1), longitude
-    bool has_site = false, has_plane = false;
+    bool has_site = false, has_plane = false, has_offset = false;
+    float offset = 0;    // its clock's offset [h east], with has_offset
     unsigned misses = 0; // records in a row that did not match
     ModelState state;
 };
@@ -57,11 +59,12 @@ struct KeptBeforeSun {
 Status status_of(RecordOutcome outcome);
 
 // The evaluation of one record from its input values `values` (kRecordValues of them, only
-// those that `p` loads are read), its own site and plane or null for none, into `ms` and `e`.
-// With `kept` (where `p.keeps_before_sun`) the record may start from the kept state before its
-// sun, and leaves its own state there for the records after it; the bits are the same.
+// those that `p` loads are read), its own site, plane and clock offset [h east] or null for
+// none, into `ms` and `e`. With `kept` (where `p.keeps_before_sun`) the record may start from
+// the kept state before its sun, and leaves its own state there for the records after it;
+// the bits are the same.
 void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const float *values,
                      const SiteValues *site, const PlaneValues *plane,
-                     KeptBeforeSun *kept = nullptr);
+                     KeptBeforeSun *kept = nullptr, const float *offset = nullptr);
 
 } // namespace clearsky::detail
