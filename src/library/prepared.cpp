@@ -75,6 +75,13 @@ void site_of(float out[5], const SiteValues &s) {
     out[4] = s.longit;
 }
 
+// Whether `n` floats have the bits of `n` others (NaN and the sign of zero included), the
+// run compared as bytes.
+bool same_floats(const float *a, const float *b, int n) {
+    return std::memcmp(static_cast<const void *>(a), static_cast<const void *>(b),
+                       static_cast<std::size_t>(n) * sizeof(float)) == 0;
+}
+
 // Whether the record may start from the kept state: every value but the month, day and hour
 // (those that the run does not load included), the site but for its longitude, and the
 // presence of a site and of a plane with the kept one's bits.
@@ -85,9 +92,8 @@ bool matches(const KeptBeforeSun &k, const float *values, const SiteValues *site
     if (!k.valid || k.has_site != (site != nullptr) || k.has_plane != (plane != nullptr) ||
         k.has_offset != (offset != nullptr) || (offset != nullptr && !same_bits(k.offset, *offset)))
         return false;
-    if (std::memcmp(k.values, values, MONTH * sizeof(float)) != 0 ||
-        std::memcmp(k.values + HOUR + 1, values + HOUR + 1,
-                    (kRecordValues - HOUR - 1) * sizeof(float)) != 0)
+    if (!same_floats(k.values, values, MONTH) ||
+        !same_floats(k.values + HOUR + 1, values + HOUR + 1, kRecordValues - HOUR - 1))
         return false;
     if (site == nullptr) return true;
     float s[5];
