@@ -43,8 +43,8 @@ struct Prepared {
 // through its own range rule), so a record whose other values, site and plane's presence
 // have the bits of the kept one's starts from the kept state with its month, day, hour and
 // longitude put in: a series of one atmosphere or a grid's row of one latitude takes the
-// steps before the sun once. A clock offset of the record's own counts as one of its values. The
-// plane's own check stays with each record.
+// steps before the sun once. A clock offset of the record's own counts as one of its values;
+// the plane's own check stays with each record.
 struct KeptBeforeSun {
     bool valid = false;
     float values[kRecordValues]; // the kept record's values (its month, day and hour aside)
