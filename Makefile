@@ -104,10 +104,12 @@ bench-python: build
 	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/python_plane.py; \
 	else echo "Python package not built: no Python benchmark"; fi
 
-# The global 1-degree hourly year to zarr, in process and on a LocalCluster, and their ratio
+# A block of the global grid on one thread (ns per record, day and night), then the global
+# 1-degree hourly year to zarr, in process and on a LocalCluster, and their ratio
 # (needs Debian's python3-zarr and python3-distributed; about a minute on 15 cores).
 bench-grid: build
 	@if [ -d $(BUILD)/python/clearsky ]; then \
+	  PYTHONPATH=$(BUILD)/python BENCH_CPU="$(BENCH_CPU)" /usr/bin/python3 bench/block_split.py && \
 	  PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/grid_bench.py; \
 	else echo "Python package not built: no grid benchmark"; fi
 

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """A global grid block of one degree, six hourly steps, on one thread: ns per record of all,
-of the day records and of the night records. Run from the source tree after a build:
-    PYTHONPATH=build/python /usr/bin/python3 bench/block_split.py"""
-import time, sys
+of the day records and of the night records (the best of five calls of the grid's block
+function each). Run from the source tree after a build:
+    PYTHONPATH=build/python /usr/bin/python3 bench/block_split.py
+BENCH_CPU=n pins it to core n."""
+import os, time, sys
 import numpy as np, pandas as pd, xarray as xr
 sys.path.insert(0, "build/python")
 import clearsky
 from clearsky import grid as g
+if os.environ.get("BENCH_CPU"):
+    os.sched_setaffinity(0, {int(os.environ["BENCH_CPU"])})
 times = pd.date_range("2008-03-01", periods=6, freq="h")
 lat = np.arange(-89.5, 90.0, 1.0); lon = np.arange(-179.5, 180.0, 1.0)
 T = xr.DataArray(times.to_numpy(), dims="time"); LA = xr.DataArray(lat, dims="latitude"); LO = xr.DataArray(lon, dims="longitude")
@@ -20,4 +24,5 @@ for label, sel in (("all", np.ones(ghi.shape, bool)), ("day", np.isfinite(ghi)),
     best = 1e9
     for i in range(5):
         t = time.perf_counter(); g._block(*a, **kw); best = min(best, time.perf_counter() - t)
-    print(f"{label}: {best/ a[0].size*1e9:.0f} ns/record ({a[0].size} records)")
+    print(f"grid block, 1 thread, {label}: {best / a[0].size * 1e9:.0f} ns/record "
+          f"({a[0].size} records)")
