@@ -78,12 +78,18 @@ template <class T> T *per_thread() {
     return t;
 }
 
+// `use` on a `T` of its own, made for this call alone: out of line, so that the frame of a
+// large `T` is not the frame of every call of with_kept.
+template <class T, class Use> [[gnu::noinline]] decltype(auto) with_local(Use use) {
+    T local;
+    return use(local);
+}
+
 // `use(store)` with this thread's store of kept values, or with a new one that lasts for the
 // call when there is none.
 template <class T, class Use> decltype(auto) with_kept(Use use) {
     if (T *t = per_thread<T>()) return use(*t);
-    T local;
-    return use(local);
+    return with_local<T>(use);
 }
 
 } // namespace clearsky::detail
