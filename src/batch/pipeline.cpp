@@ -65,7 +65,10 @@ void write_all(int fd, const char *data, std::size_t n) {
 namespace {
 
 // Bytes written to a file of the run's own after which their writing to the disk is started,
-// so that the disk works beside the run and the flush at its end finds little left.
+// so that the disk works beside the run and the flush at its end finds little left. A disk
+// that serves one request at a time is then busy from the first rows on (1,000,000 rows on 13
+// workers: 161 ms, against 168 ms without these starts and 163 ms with steps of 8 MiB and
+// flushes every 16 MiB).
 constexpr std::uint64_t kWriteBehindBytes = std::uint64_t{2} << 20;
 
 // Starts the writing to the disk of the bytes written since it was last started, once they
@@ -109,16 +112,16 @@ constexpr std::uint64_t kFlushBytes = std::uint64_t{4} << 20;
 // these only take most of its work ahead.
 class BackgroundFlush {
   public:
-    // Starts the thread for the file `fd`, which first drops the pages of the file `replaced`
-    // (if not -1) from the system's cache; where the system refuses it, the run goes on
-    // without it.
+    // Starts the thread for the file `fd`, and one more that drops the cached pages of the
+    // file `replaced` (if not -1); where the system refuses them, the run goes on without.
     BackgroundFlush(int fd, int replaced) : fd_(fd), replaced_(replaced) {
         pthread_attr_t attr;
         if (pthread_attr_init(&attr) != 0) return;
-        // The thread only waits and flushes: a small stack keeps the address space for the
+        // The threads only wait, flush and drop: a small stack keeps the address space for the
         // chunks under a limit on memory.
         pthread_attr_setstacksize(&attr, std::size_t{64} << 10);
         started_ = pthread_create(&thread_, &attr, run, this) == 0;
+        if (replaced_ >= 0) dropping_ = pthread_create(&drop_thread_, &attr, drop, this) == 0;
         pthread_attr_destroy(&attr);
     }
     BackgroundFlush(const BackgroundFlush &) = delete;
@@ -149,20 +152,30 @@ class BackgroundFlush {
             pthread_join(thread_, nullptr);
             started_ = false;
         }
+        if (dropping_) {
+            pthread_join(drop_thread_, nullptr);
+            dropping_ = false;
+        }
         return error_;
     }
 
   private:
+    // The file that the table replaces is freed by the rename at the end of the run, which
+    // would first drop its cached pages there (about 9 ms for 100 MB). Dropped beside the run,
+    // they leave its contents as they are; on a thread of their own, so that the first flushes
+    // do not wait for them (about 4 ms sooner at the end on 13 workers than on the flushing
+    // thread).
+    static void *drop(void *self) {
+        posix_fadvise(static_cast<BackgroundFlush *>(self)->replaced_, 0, 0, POSIX_FADV_DONTNEED);
+        return nullptr;
+    }
+
     static void *run(void *self) {
         static_cast<BackgroundFlush *>(self)->flush_loop();
         return nullptr;
     }
 
     void flush_loop() {
-        // The file that the table replaces is freed by the rename at the end of the run, which
-        // would first drop its cached pages (about 9 ms for 100 MB, on the run's last step).
-        // Dropped here, beside the run, they leave its contents as they are.
-        if (replaced_ >= 0) posix_fadvise(replaced_, 0, 0, POSIX_FADV_DONTNEED);
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             cv_.wait(lock, [this] { return stop_ || requests_ > 0; });
@@ -184,6 +197,8 @@ class BackgroundFlush {
     const int replaced_;
     bool started_ = false;
     pthread_t thread_{};
+    pthread_t drop_thread_{};
+    bool dropping_ = false;
     std::uint64_t asked_ = 0; // bytes written when a flush was last asked for (writer's own)
     std::mutex mutex_;
     std::condition_variable cv_;
