@@ -258,6 +258,52 @@ TEST(BatchLimits, LargeOutputFileIsTheWholeTable) {
     remove_tree(dir);
 }
 
+// Rows that cannot be read, scattered over a table of many chunks that several threads write
+// to one file (in writes of several chunks each, over a larger file of the run before): their
+// messages come once each and in input order, and the file holds the table that standard
+// output shows on one thread.
+TEST(BatchLimits, MessagesOfATableWrittenToAFileComeInInputOrder) {
+    const std::string dir = make_temp_dir();
+    std::string input = table(120000);
+    // Line numbers of the input (the header is line 1) whose beta cell is not a number.
+    const long bad[] = {2, 3, 2049, 2050, 4100, 17000, 17001, 17002, 60001, 99999, 120001};
+    std::string expected_err;
+    {
+        std::istringstream rows(input);
+        std::string rebuilt, line;
+        long n = 0;
+        while (std::getline(rows, line)) {
+            ++n;
+            if (std::find(std::begin(bad), std::end(bad), n) != std::end(bad)) {
+                line.replace(line.find(",0.1,"), 5, ",x,");
+                expected_err +=
+                    "clearsky-batch: line " + std::to_string(n) + ": beta: \"x\" is not a number\n";
+            }
+            rebuilt += line + "\n";
+        }
+        input = rebuilt;
+    }
+    write_file(dir + "/in.csv", input);
+    Launch plain;
+    plain.args = {"--jobs", "1", "in.csv"};
+    const ProgramRun whole = run_launch(plain, dir);
+    ASSERT_EQ(whole.status, 1);
+    ASSERT_EQ(whole.err, expected_err);
+    for (const char *jobs : {"1", "4", "8"}) {
+        SCOPED_TRACE(jobs);
+        write_file(dir + "/out.csv", whole.out + whole.out);
+        Launch l;
+        l.args = {"--jobs", jobs, "-o", "out.csv", "in.csv"};
+        const ProgramRun r = run_launch(l, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, expected_err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(read_file(dir + "/out.csv") == whole.out);
+        EXPECT_EQ(entries(dir), (std::vector<std::string>{"in.csv", "out.csv"}));
+    }
+    remove_tree(dir);
+}
+
 // The output file takes the new table only when it is whole: a run ended by any terminating
 // signal that can be caught while it writes leaves the old file and no temporary file. A completed
 // run replaces the file through a symbolic link to it (the link stays) and keeps its permissions.

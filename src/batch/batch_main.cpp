@@ -150,7 +150,11 @@ int run(int argc, char **argv) {
 
     const std::string head = header_line(header, plan);
     write_all(out_fd, head.data(), head.size());
-    Output out{out_fd, out_file.temporary(), head.size(), 0, 0};
+    Output out;
+    out.fd = out_fd;
+    out.write_behind = out_file.temporary();
+    out.written = head.size();
+    out.replaced = out_file.replaced();
     const RunCount count = run_rows(in, plan, out, jobs, progress);
     if (in.read_error() != 0) {
         OutputFile::discard();

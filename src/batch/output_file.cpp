@@ -217,6 +217,9 @@ int OutputFile::open(const std::string &name) {
                 if (fchmod(fd_, mode) != 0) {
                     // The file keeps 0600: readable by its owner, which is enough to use it.
                 }
+                // Opening a file to read changes nothing in it; where it is refused, the
+                // rename drops its pages.
+                if (exists) replaced_fd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
                 return fd_;
             }
         }
@@ -228,6 +231,10 @@ int OutputFile::open(const std::string &name) {
 }
 
 int OutputFile::commit() {
+    if (replaced_fd_ >= 0) {
+        close(replaced_fd_);
+        replaced_fd_ = -1;
+    }
     if (temp_.empty()) {
         const int err = close(fd_) != 0 ? errno : 0;
         fd_ = -1;

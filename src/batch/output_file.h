@@ -33,11 +33,15 @@ class OutputFile {
     static void discard();
 
     int fd() const { return fd_; }
+    // A descriptor, open to read, of the file that the table will replace, or -1: the run may
+    // drop its cached pages ahead of the rename. Closed by commit().
+    int replaced() const { return replaced_fd_; }
     // Whether the table goes to a temporary file, which only this run writes.
     bool temporary() const { return !temp_.empty(); }
 
   private:
     int fd_ = -1;
+    int replaced_fd_ = -1;
     std::string target_; // the name that the whole table takes
     std::string temp_;   // the temporary file, empty when the table is written to the name
 };

@@ -15,6 +15,9 @@ struct Output {
     std::uint64_t written = 0; // bytes of the file written so far (the header line included)
     std::uint64_t started = 0; // bytes of the file whose writing to the disk has been started
     int flush_error = 0;       // the error number of a flush to the disk during the run, or 0
+    // A descriptor of the file that the table replaces, or -1: its pages are dropped from the
+    // system's cache beside the run, which the rename would otherwise do at its end.
+    int replaced = -1;
 };
 
 namespace clearsky::detail {
