@@ -218,8 +218,10 @@ int OutputFile::open(const std::string &name) {
                     // The file keeps 0600: readable by its owner, which is enough to use it.
                 }
                 // Opening a file to read changes nothing in it; where it is refused, the
-                // rename drops its pages.
-                if (exists) replaced_fd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+                // rename drops its pages. Without waiting, should the name have become a pipe
+                // since it was looked at.
+                if (exists)
+                    replaced_fd_ = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
                 return fd_;
             }
         }
