@@ -74,9 +74,12 @@ double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, d
     const double kz3 = 1.041 * z * z * z;
     const double eps = ((in.dhi + in.dni) / in.dhi + kz3) / (1 + kz3);
     const double delta = in.dhi * in.airmass / in.dni_extra;
+    // The bin: how many lower edges eps reaches. The edges rise, so the count is the index of
+    // the first edge above eps (0 for a NaN eps, which reaches none), found without a branch
+    // on each edge.
     int bin = 0;
-    while (bin < 7 && eps >= perez_edges[bin])
-        ++bin;
+    for (double edge : perez_edges)
+        bin += eps >= edge ? 1 : 0;
     const double *f = perez_f[bin];
     const double f1 = non_negative(f[0] + f[1] * delta + f[2] * z);
     const double f2 = f[3] + f[4] * delta + f[5] * z;
@@ -132,6 +135,12 @@ double cos_incidence(double zenith, double azimuth, double tilt, double surface_
     const double z = zenith * deg;
     const TiltTerms t = tilt_terms(tilt);
     return incidence(std::cos(z), std::sin(z), t.cos_t, t.sin_t, azimuth, surface_azimuth);
+}
+
+double incidence_angle_of(double zenith, double azimuth, double tilt, double surface_azimuth) {
+    // A plane facing straight down takes 180 - zenith (incidence_angle), whatever the cosine.
+    if (tilt == 180) return 180 - zenith;
+    return std::acos(cos_incidence(zenith, azimuth, tilt, surface_azimuth)) / deg;
 }
 
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
