@@ -251,4 +251,68 @@ TEST(PlaneIdentities, HoldForEveryModel) {
     }
 }
 
+// The sky clearness at the edges of Perez's bins. With the sun at the zenith and a diffuse of 1
+// W/m2 the clearness is 1 + dni, and the sky diffuse depends on the beam only through the bin
+// that its clearness picks: the sky at an edge is the sky just above it, another than the one
+// just below, and a clearness that is not a number takes the first bin, as a clear 1 does.
+TEST(PerezBins, AnEdgeBelongsToTheBinAboveIt) {
+    const double edges[] = {1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
+    auto sky_at = [](double dni) {
+        PlaneInput in = sky(0, 180, 35, 180);
+        in.dhi = 1;
+        in.dni = dni;
+        return plane_irradiance(in, SkyDiffuse::perez).sky_diffuse;
+    };
+    for (double edge : edges) {
+        SCOPED_TRACE(edge);
+        const double at = edge - 1;
+        const double above = std::nextafter(edge, 10.0) - 1;
+        const double below = std::nextafter(edge, 0.0) - 1;
+        ASSERT_EQ(1 + at, edge);
+        ASSERT_GT(1 + above, edge);
+        ASSERT_LT(1 + below, edge);
+        EXPECT_EQ(sky_at(at), sky_at(above));
+        EXPECT_NE(sky_at(at), sky_at(below));
+    }
+    EXPECT_EQ(sky_at(std::numeric_limits<double>::quiet_NaN()), sky_at(0));
+    EXPECT_NE(sky_at(0), sky_at(edges[0] - 1));
+}
+
+// A record's angle of incidence is the same number whether the record was modelled (the
+// plane's whole step) or not (the angle alone, at night): the two paths agree to the bit, a
+// plane facing straight down included.
+TEST(PlaneAngle, TheSameWithAndWithoutTheModel) {
+    struct Sun {
+        float zenith, azimuth, tilt, surface_azimuth;
+    };
+    const Sun suns[] = {
+        {37.25f, 140.5f, 30, 180},
+        {95.5f, 300.25f, 30, 180},
+        {120, 10, 90, 270},
+        {150.75f, 0.5f, 180, 33},
+        {64.125f, 180, 0, 180},
+        {0, 0, 40, 123},
+        {179.5f, 359.75f, 179.5f, 0},
+        {89.9f, 95, 45, 360},
+        // facing straight down, at a zenith angle where the arccosine of the cosine gives
+        // another float than 180 - zenith
+        {54.575069427490234f, 10, 180, 33},
+    };
+    for (const Sun &s : suns) {
+        SCOPED_TRACE(s.zenith);
+        ModelState m;
+        m.z = s.zenith;
+        RecordGeometry g{};
+        g.azimuth = s.azimuth;
+        const RecordPlane night = record_plane_of(m, g, RecordOutcome::sun_below_horizon, s.tilt,
+                                                  s.surface_azimuth, SkyDiffuse::perez);
+        const RecordPlane day =
+            record_plane_of(m, g, RecordOutcome::ok, s.tilt, s.surface_azimuth, SkyDiffuse::perez);
+        EXPECT_EQ(night.aoi, day.aoi);
+        EXPECT_TRUE(std::isnan(night.poa_global));
+        const double c = cos_incidence(s.zenith, s.azimuth, s.tilt, s.surface_azimuth);
+        EXPECT_EQ(night.aoi, f32(incidence_angle(c, s.zenith, s.tilt)));
+    }
+}
+
 } // namespace

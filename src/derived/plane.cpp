@@ -67,19 +67,37 @@ double haydavies(const PlaneInput &in, double cos_aoi, double cos_z, double cos_
 // dni_extra and the zenith angle [rad] give the circumsolar (F1) and horizon (F2)
 // brightening coefficients. The horizontal cosine is kept above cos 85 deg. A diffuse that is
 // not positive takes the isotropic share.
-double perez(const PlaneInput &in, double cos_aoi, double cos_z, double cos_t, double sin_t) {
-    if (in.dhi <= 0) return isotropic(in, cos_t);
-    if (!(in.dhi > 0)) return 0;
+//
+// The coefficients come from the horizontal values and the zenith angle alone, before the
+// angle of incidence: their divisions then run beside the library calls of the angle.
+struct PerezCoefficients {
+    double f1 = 0, f2 = 0;
+};
+
+PerezCoefficients perez_coefficients(const PlaneInput &in) {
+    PerezCoefficients c;
+    if (!(in.dhi > 0)) return c; // not used: the sky is isotropic(), or 0 for a NaN diffuse
     const double z = in.zenith * deg;
     const double kz3 = 1.041 * z * z * z;
     const double eps = ((in.dhi + in.dni) / in.dhi + kz3) / (1 + kz3);
     const double delta = in.dhi * in.airmass / in.dni_extra;
+    // The bin: how many lower edges eps reaches. The edges rise, so the count is the index of
+    // the first edge above eps (0 for a NaN eps, which reaches none), found without a branch
+    // on each edge.
     int bin = 0;
-    while (bin < 7 && eps >= perez_edges[bin])
-        ++bin;
+    for (double edge : perez_edges)
+        bin += eps >= edge ? 1 : 0;
     const double *f = perez_f[bin];
-    const double f1 = non_negative(f[0] + f[1] * delta + f[2] * z);
-    const double f2 = f[3] + f[4] * delta + f[5] * z;
+    c.f1 = non_negative(f[0] + f[1] * delta + f[2] * z);
+    c.f2 = f[3] + f[4] * delta + f[5] * z;
+    return c;
+}
+
+double perez(const PlaneInput &in, const PerezCoefficients &c, double cos_aoi, double cos_z,
+             double cos_t, double sin_t) {
+    if (in.dhi <= 0) return isotropic(in, cos_t);
+    if (!(in.dhi > 0)) return 0;
+    const double f1 = c.f1, f2 = c.f2;
     const double a = non_negative(cos_aoi);
     const double b = std::max(cos_z, cos85);
     const double sky = in.dhi * ((1 - f1) * (1 + cos_t) / 2 + f1 * a / b + f2 * sin_t);
@@ -134,8 +152,16 @@ double cos_incidence(double zenith, double azimuth, double tilt, double surface_
     return incidence(std::cos(z), std::sin(z), t.cos_t, t.sin_t, azimuth, surface_azimuth);
 }
 
+double incidence_angle_of(double zenith, double azimuth, double tilt, double surface_azimuth) {
+    // A plane facing straight down takes 180 - zenith (incidence_angle), whatever the cosine.
+    if (tilt == 180) return 180 - zenith;
+    return std::acos(cos_incidence(zenith, azimuth, tilt, surface_azimuth)) / deg;
+}
+
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
     PlaneIrradiance out;
+    const PerezCoefficients perez_c =
+        model == SkyDiffuse::perez ? perez_coefficients(in) : PerezCoefficients{};
     const double z = in.zenith * deg;
     const double cos_z = std::cos(z), sin_z = std::sin(z);
     const TiltTerms tilt = tilt_terms(in.tilt);
@@ -157,7 +183,7 @@ PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model) {
         out.sky_diffuse = haydavies(in, cos_aoi, cos_z, cos_t);
         break;
     case SkyDiffuse::perez:
-        out.sky_diffuse = perez(in, cos_aoi, cos_z, cos_t, sin_t);
+        out.sky_diffuse = perez(in, perez_c, cos_aoi, cos_z, cos_t, sin_t);
         break;
     }
     out.global = out.direct + out.sky_diffuse + out.ground_diffuse;

@@ -51,6 +51,10 @@ double cos_incidence(double zenith, double azimuth, double tilt, double surface_
 // `zenith` [deg each]: the one formula of the angle for every client and every outcome.
 double incidence_angle(double cos_aoi, double zenith, double tilt);
 
+// The angle of incidence [deg] of the beam from the sun at `zenith` and `azimuth` on a plane of
+// `tilt` facing `surface_azimuth` [deg each]: incidence_angle of cos_incidence, in one call.
+double incidence_angle_of(double zenith, double azimuth, double tilt, double surface_azimuth);
+
 // The irradiance on the plane by the sky model `model`.
 PlaneIrradiance plane_irradiance(const PlaneInput &in, SkyDiffuse model);
 

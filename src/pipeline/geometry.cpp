@@ -62,7 +62,7 @@ RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordO
     return g;
 }
 
-bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
+bool plane_reasons(float tilt, float surface_azimuth, std::string &reasons) {
     const bool tilt_valid = angle_valid(reasons, "surface tilt", tilt, 180, " outside 0 to 180");
     const bool azimuth_valid =
         angle_valid(reasons, "surface azimuth", surface_azimuth, 360, " outside 0 to 360");
@@ -74,8 +74,7 @@ RecordPlane record_plane_of(const ModelState &m, const RecordGeometry &g, Record
     RecordPlane out{none, none, none, none, none, none, none};
     if (std::isnan(g.azimuth)) return out;
     if (outcome != RecordOutcome::ok) {
-        const double c = cos_incidence(m.z, g.azimuth, tilt, surface_azimuth);
-        out.aoi = f32(incidence_angle(c, m.z, tilt));
+        out.aoi = f32(incidence_angle_of(m.z, g.azimuth, tilt, surface_azimuth));
         return out;
     }
     PlaneInput in;

@@ -52,8 +52,13 @@ RecordGeometry record_geometry_of(const ModelState &m, bool derived_sun, RecordO
 // Whether a plane of `tilt` and `surface_azimuth` [deg] can be evaluated: both numbers, the
 // tilt 0 to 180 and the azimuth 0 to 360. Otherwise appends the cause in words to `reasons`
 // (for instance "surface tilt 95.000000 outside 0 to 180", or "surface azimuth nan not a
-// number"; several separated by "; ").
-bool plane_valid(float tilt, float surface_azimuth, std::string &reasons);
+// number"; several separated by "; "). plane_reasons is the same test, out of line.
+bool plane_reasons(float tilt, float surface_azimuth, std::string &reasons);
+inline bool plane_valid(float tilt, float surface_azimuth, std::string &reasons) {
+    // The common case, a valid plane, without a call; plane_reasons words the others.
+    if (tilt >= 0 && tilt <= 180 && surface_azimuth >= 0 && surface_azimuth <= 360) return true;
+    return plane_reasons(tilt, surface_azimuth, reasons);
+}
 
 // The status of a record whose plane is not valid, before ": " and the reasons.
 extern const char invalid_plane_text[]; // "invalid plane"
