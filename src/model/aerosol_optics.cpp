@@ -125,9 +125,10 @@ float floored_transmittance(double t) {
 // calls among them: none of these waits for another, and given one after the other the
 // processor overlaps them. Every value is formed as band_aerosol and aerosol_diffuse_factor
 // form it.
-void two_band_aerosol(const double betam[2], const double wvlth[2], const double alfa[2],
-                      const double pi0[2], double masa, BandAerosol b[2], double betama,
-                      double *ratio, double *ta25 = nullptr) {
+[[gnu::always_inline]] inline void two_band_aerosol(const double betam[2], const double wvlth[2],
+                                                    const double alfa[2], const double pi0[2],
+                                                    double masa, BandAerosol b[2], double betama,
+                                                    double *ratio, double *ta25 = nullptr) {
     const bool low = ratio != nullptr && betama < 0.2;
     const double p1 = std::pow(wvlth[0], alfa[0]);
     const double p2 = std::pow(wvlth[1], alfa[1]);

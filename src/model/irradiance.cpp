@@ -87,7 +87,9 @@ double sky_albedo2(double alfa2, double beta2) {
 // Air-mass correction of the band-1 sky albedo from the record's beta (not beta1) and the air
 // mass limited to 6; every value rounded to float as stored, since each step reads the stored
 // value of the ones before.
-SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kept) {
+// Inlined into the model's run, so that the result is not passed through memory.
+[[gnu::always_inline]] static inline SkyAlbedoCorrection sky_correction(double beta, double am,
+                                                                        ModelKept &kept) {
     SkyAlbedoCorrection c;
     const CorrectionTerms &t = kept.correction_terms.get({beta}, [=](CorrectionTerms &k) {
         k.bet22 = f32(beta * beta);
@@ -106,6 +108,10 @@ SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kep
     const double r1a0 = c.r1a0, r1a1 = c.r1a1;
     c.r1corr = f32((1 + r1a0 * (am6 - 1)) / (1 + r1a1 * am6));
     return c;
+}
+
+SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kept) {
+    return sky_correction(beta, am, kept);
 }
 
 SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
@@ -147,7 +153,6 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
-    aerosol_transmittances(ms);
     optical_depth_550(ms, kept);
 
     // Sky albedos, band 1 with its air-mass correction.
@@ -158,7 +163,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     });
     ms.rsky1 = s.rsky1;
     ms.rsky2 = s.rsky2;
-    const SkyAlbedoCorrection c = sky_albedo_correction(beta, am, kept);
+    const SkyAlbedoCorrection c = sky_correction(beta, am, kept);
     ms.bet22 = c.bet22;
     ms.am6 = c.am6;
     ms.r1a0 = c.r1a0;
@@ -166,6 +171,8 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.r1corr = c.r1corr;
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
+
+    aerosol_transmittances(ms);
 
     band_irradiance(ms, kBand1);
     band_irradiance(ms, kBand2);
