@@ -4,6 +4,7 @@
 #include "derived/derived.h"
 #include "model/model.h"
 #include "model/model_kept.h"
+#include "model/steps.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -140,12 +141,12 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
     ms.amd2 = f32(amd * amd);
-    band_turbidity(ms, kept);
-    air_masses(ms);
-    gas_transmittances_band1(ms, kept);
-    gas_transmittances_band2(ms, kept);
-    wavelength_fit_coefficients(ms, kept);
-    aerosol_wavelengths(ms);
+    inlined::band_turbidity(ms, kept);
+    inlined::air_masses(ms);
+    inlined::gas_transmittances_band1(ms, kept);
+    inlined::gas_transmittances_band2(ms, kept);
+    inlined::wavelength_fit_coefficients(ms, kept);
+    inlined::aerosol_wavelengths(ms);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
@@ -153,7 +154,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
-    optical_depth_550(ms, kept);
+    inlined::optical_depth_550(ms, kept);
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
@@ -172,7 +173,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
 
-    aerosol_transmittances(ms);
+    inlined::aerosol_transmittances(ms);
 
     band_irradiance(ms, kBand1);
     band_irradiance(ms, kBand2);
