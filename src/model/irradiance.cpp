@@ -140,9 +140,11 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
+    // The air masses' eight powers first: they wait for nothing, and the processor starts them
+    // while it still finishes the record before.
+    inlined::air_masses(ms);
     ms.amd2 = f32(amd * amd);
     inlined::band_turbidity(ms, kept);
-    inlined::air_masses(ms);
     inlined::gas_transmittances_band1(ms, kept);
     inlined::gas_transmittances_band2(ms, kept);
     inlined::wavelength_fit_coefficients(ms, kept);
