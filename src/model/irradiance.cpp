@@ -146,9 +146,10 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.amd2 = f32(amd * amd);
     inlined::band_turbidity(ms, kept);
     inlined::gas_transmittances_band1(ms, kept);
-    inlined::gas_transmittances_band2(ms, kept);
     inlined::wavelength_fit_coefficients(ms, kept);
     inlined::aerosol_wavelengths(ms);
+    // Band 2's gases after the logarithms of the aerosol chain, whose latency they fill.
+    inlined::gas_transmittances_band2(ms, kept);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
