@@ -1,7 +1,8 @@
 // Aerosol optics of the two bands: Angstrom turbidity per band, the effective wavelength at
 // which each band's aerosol extinction is evaluated, the aerosol beam and scattering
 // transmittances, the aerosol factors of the diffuse components, and the optical depth at
-// 550 nm.
+// 550 nm. The per-record procedures are defined in model/steps.h; here they are called out of
+// line, beside the single-band formulas.
 #include "model/model.h"
 #include "model/model_kept.h"
 #include "model/steps.h"

@@ -1,5 +1,6 @@
 // Relative optical air masses of the record's zenith angle and the squares that the rational
-// transmittance fits use.
+// transmittance fits use. The procedure is defined in model/steps.h; here it is called out of
+// line, beside the formula of one air mass.
 #include "model/model.h"
 #include "model/steps.h"
 #include "record/model_state.h"

@@ -1,6 +1,7 @@
 // Rayleigh, mixed-gas, ozone, nitrogen-dioxide and water-vapour transmittances of the two
 // bands (below and above 0.7 um), along the beam and, for NO2 and water vapour, at the
-// diffuse air mass amd. Each is a rational fit of an air mass and an absorber amount.
+// diffuse air mass amd. Each is a rational fit of an air mass and an absorber amount. The
+// procedures are defined in model/steps.h; here they are called out of line.
 #include "model/model.h"
 #include "model/model_kept.h"
 #include "model/steps.h"
