@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -421,6 +423,98 @@ TEST_F(Model, LowSunLimitsTheFitAirMasses) {
     EXPECT_EQ(ms.am6, 6.0f);
     EXPECT_EQ(ms.x, ms.am);
     EXPECT_EQ(ms.y, ms.am);
+}
+
+// The whole driver orders its steps for speed; every value that a procedure of model.h forms
+// must still have the bits of that procedure run on its own, in turn, from the same record:
+// no step may read a value before the step that forms it. The records take both branches of
+// every test in the steps (clean and turbid air, exponents at and away from 1.3, the diffuse
+// factor's two branches, an ozone trace, no water, a low sun).
+TEST_F(Model, TheDriverFormsWhatItsProceduresFormInTurn) {
+    const Record records[] = {
+        kRecordA,
+        kRecordB,
+        {0, 0.3f, 0, 1.3f, 1.3f, 0.95f, 0.9f, 1.5f, 1013.25f, 0.2f, 0.0002f},
+        {75, 0.005f, 0.4f, 1.1f, 1.3f, 0.9f, 0.8f, 0, 850, 0.5f, 0},
+        {89, 0.4f, 1.1f, 2.0f, 0.5f, 0.7f, 0.6f, 4, 1050, 0.1f, 0.001f},
+        {45, 0.25f, 0.05f, 1.2995f, 1.3004f, 0.99f, 0.95f, 0.2f, 700, 0.9f, 0.0001f},
+    };
+    const auto bits = [](float v) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const Record &r : records) {
+        ms = ModelState{};
+        run(r);
+        const ModelState whole = ms;
+        ms = ModelState{};
+        ms.z = r.z;
+        ms.uo = r.uo;
+        ms.beta = r.beta;
+        ms.alfa1 = r.alfa1;
+        ms.alfa2 = r.alfa2;
+        ms.pi01 = r.pi01;
+        ms.pi02 = r.pi02;
+        ms.w = r.w;
+        ms.p = r.p;
+        ms.rog = r.rog;
+        ms.un = r.un;
+        record_geometry(ms);
+        ms.amd2 = f32(static_cast<double>(ms.amd) * ms.amd);
+        band_turbidity(ms);
+        air_masses(ms);
+        gas_transmittances_band1(ms);
+        gas_transmittances_band2(ms);
+        wavelength_fit_coefficients(ms);
+        aerosol_wavelengths(ms);
+        aerosol_transmittances(ms);
+        optical_depth_550(ms);
+        const std::string at = "record at " + shown(r.z) + " deg, beta " + shown(r.beta);
+#define SAME_BITS(field)                                                                           \
+    EXPECT_EQ(bits(ms.field), bits(whole.field)) << #field << " " << shown(ms.field) << ", " << at
+        SAME_BITS(beta1);
+        SAME_BITS(beta2);
+        SAME_BITS(am);
+        SAME_BITS(am2);
+        SAME_BITS(masr);
+        SAME_BITS(masr2);
+        SAME_BITS(masw);
+        SAME_BITS(masw2);
+        SAME_BITS(maso);
+        SAME_BITS(maso2);
+        SAME_BITS(masa);
+        SAME_BITS(tranr1);
+        SAME_BITS(trang1);
+        SAME_BITS(trano1);
+        SAME_BITS(trann1);
+        SAME_BITS(tranw1);
+        SAME_BITS(tnp1);
+        SAME_BITS(twp1);
+        SAME_BITS(tranr2);
+        SAME_BITS(trang2);
+        SAME_BITS(tranw2);
+        SAME_BITS(twp2);
+        SAME_BITS(al1[1]);
+        SAME_BITS(al3[2]);
+        SAME_BITS(betam1);
+        SAME_BITS(betam2);
+        SAME_BITS(wvlth[1]);
+        SAME_BITS(wvlth[2]);
+        SAME_BITS(trana1);
+        SAME_BITS(trana2);
+        SAME_BITS(taua1);
+        SAME_BITS(taua2);
+        SAME_BITS(trand1);
+        SAME_BITS(trand2);
+        SAME_BITS(ta125);
+        SAME_BITS(tad125);
+        SAME_BITS(ta225);
+        SAME_BITS(tad225);
+        SAME_BITS(ratio);
+        SAME_BITS(tau550);
+#undef SAME_BITS
+    }
 }
 
 // ---- Air masses ----

@@ -4,6 +4,7 @@
 #include "derived/derived.h"
 #include "model/model.h"
 #include "model/model_kept.h"
+#include "model/steps.h"
 #include "record/model_state.h"
 
 #include <cmath>
@@ -87,7 +88,9 @@ double sky_albedo2(double alfa2, double beta2) {
 // Air-mass correction of the band-1 sky albedo from the record's beta (not beta1) and the air
 // mass limited to 6; every value rounded to float as stored, since each step reads the stored
 // value of the ones before.
-SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kept) {
+// Inlined into the model's run, so that the result is not passed through memory.
+[[gnu::always_inline]] static inline SkyAlbedoCorrection sky_correction(double beta, double am,
+                                                                        ModelKept &kept) {
     SkyAlbedoCorrection c;
     const CorrectionTerms &t = kept.correction_terms.get({beta}, [=](CorrectionTerms &k) {
         k.bet22 = f32(beta * beta);
@@ -106,6 +109,10 @@ SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kep
     const double r1a0 = c.r1a0, r1a1 = c.r1a1;
     c.r1corr = f32((1 + r1a0 * (am6 - 1)) / (1 + r1a1 * am6));
     return c;
+}
+
+SkyAlbedoCorrection sky_albedo_correction(double beta, double am, ModelKept &kept) {
+    return sky_correction(beta, am, kept);
 }
 
 SkyAlbedoCorrection sky_albedo_correction(double beta, double am) {
@@ -133,13 +140,16 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
+    // The air masses' eight powers first: they wait for nothing, and the processor starts them
+    // while it still finishes the record before.
+    inlined::air_masses(ms);
     ms.amd2 = f32(amd * amd);
-    band_turbidity(ms, kept);
-    air_masses(ms);
-    gas_transmittances_band1(ms, kept);
-    gas_transmittances_band2(ms, kept);
-    wavelength_fit_coefficients(ms, kept);
-    aerosol_wavelengths(ms);
+    inlined::band_turbidity(ms, kept);
+    inlined::gas_transmittances_band1(ms, kept);
+    inlined::wavelength_fit_coefficients(ms, kept);
+    inlined::aerosol_wavelengths(ms);
+    // Band 2's gases after the logarithms of the aerosol chain, whose latency they fill.
+    inlined::gas_transmittances_band2(ms, kept);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
@@ -147,8 +157,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
-    aerosol_transmittances(ms);
-    optical_depth_550(ms, kept);
+    inlined::optical_depth_550(ms, kept);
 
     // Sky albedos, band 1 with its air-mass correction.
     const double beta1 = ms.beta1, beta2 = ms.beta2;
@@ -158,7 +167,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     });
     ms.rsky1 = s.rsky1;
     ms.rsky2 = s.rsky2;
-    const SkyAlbedoCorrection c = sky_albedo_correction(beta, am, kept);
+    const SkyAlbedoCorrection c = sky_correction(beta, am, kept);
     ms.bet22 = c.bet22;
     ms.am6 = c.am6;
     ms.r1a0 = c.r1a0;
@@ -166,6 +175,8 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.r1corr = c.r1corr;
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
+
+    inlined::aerosol_transmittances(ms);
 
     band_irradiance(ms, kBand1);
     band_irradiance(ms, kBand2);
