@@ -4,7 +4,6 @@
     PYTHONPATH=build/python /usr/bin/python3 bench/block_prof.py [N]"""
 import time, sys
 import numpy as np, pandas as pd, xarray as xr
-sys.path.insert(0, "build/python")
 import clearsky
 from clearsky import grid as g
 times = pd.date_range("2008-03-01", periods=6, freq="h")

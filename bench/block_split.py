@@ -6,7 +6,6 @@ function each). Run from the source tree after a build:
 BENCH_CPU=n pins it to core n."""
 import os, time, sys
 import numpy as np, pandas as pd, xarray as xr
-sys.path.insert(0, "build/python")
 import clearsky
 from clearsky import grid as g
 if os.environ.get("BENCH_CPU"):
