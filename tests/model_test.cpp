@@ -53,8 +53,8 @@ class Model : public ::testing::Test {
   protected:
     ModelState ms; // the record of the test, at its start values
 
-    // Sets the record as the main loop leaves it and runs the whole model.
-    void run(const Record &r) {
+    // Sets the record as the main loop leaves it, with its geometry.
+    void load(const Record &r) {
         ms.z = r.z;
         ms.uo = r.uo;
         ms.beta = r.beta;
@@ -67,6 +67,11 @@ class Model : public ::testing::Test {
         ms.rog = r.rog;
         ms.un = r.un;
         record_geometry(ms);
+    }
+
+    // The same, then the whole model.
+    void run(const Record &r) {
+        load(r);
         run_model(ms);
     }
 };
@@ -449,18 +454,7 @@ TEST_F(Model, TheDriverFormsWhatItsProceduresFormInTurn) {
         run(r);
         const ModelState whole = ms;
         ms = ModelState{};
-        ms.z = r.z;
-        ms.uo = r.uo;
-        ms.beta = r.beta;
-        ms.alfa1 = r.alfa1;
-        ms.alfa2 = r.alfa2;
-        ms.pi01 = r.pi01;
-        ms.pi02 = r.pi02;
-        ms.w = r.w;
-        ms.p = r.p;
-        ms.rog = r.rog;
-        ms.un = r.un;
-        record_geometry(ms);
+        load(r);
         ms.amd2 = f32(static_cast<double>(ms.amd) * ms.amd);
         band_turbidity(ms);
         air_masses(ms);
