@@ -140,16 +140,13 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     const double amd = ms.amd, beta = ms.beta, zcos = ms.zcos, rog = ms.rog;
     const double alfa1 = ms.alfa1, alfa2 = ms.alfa2;
 
-    // The air masses' eight powers first: they wait for nothing, and the processor starts them
-    // while it still finishes the record before.
-    inlined::air_masses(ms);
     ms.amd2 = f32(amd * amd);
     inlined::band_turbidity(ms, kept);
+    inlined::air_masses(ms);
     inlined::gas_transmittances_band1(ms, kept);
+    inlined::gas_transmittances_band2(ms, kept);
     inlined::wavelength_fit_coefficients(ms, kept);
     inlined::aerosol_wavelengths(ms);
-    // Band 2's gases after the logarithms of the aerosol chain, whose latency they fill.
-    inlined::gas_transmittances_band2(ms, kept);
 
     // Forward-scattering factors: aerosol (both bands) and Rayleigh.
     const double am = ms.am, am2 = ms.am2;
@@ -157,6 +154,7 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.br1 = f32(rayleigh_forward_scattering1(am, am2));
     ms.br2 = 0.588f;
 
+    inlined::aerosol_transmittances(ms);
     inlined::optical_depth_550(ms, kept);
 
     // Sky albedos, band 1 with its air-mass correction.
@@ -175,8 +173,6 @@ static void run_bands(ModelState &ms, ModelKept &kept) {
     ms.r1corr = c.r1corr;
     const double rsky1 = ms.rsky1, r1corr = ms.r1corr;
     ms.rsky1 = f32(rsky1 * r1corr);
-
-    inlined::aerosol_transmittances(ms);
 
     band_irradiance(ms, kBand1);
     band_irradiance(ms, kBand2);
