@@ -103,9 +103,10 @@ bool matches(const KeptBeforeSun &k, const float *values, const SiteValues *site
     return true;
 }
 
-// A run of records that never match (values of their own in every record) keeps a state only
-// now and then, so that the copy is not paid for each record.
-bool worth_keeping(const KeptBeforeSun &k) {
+// A run of records that never match (values of their own in every record) tries the kept
+// state and keeps a new one only now and then, so that neither the comparison nor the copy is
+// paid for each record; a record that matches again ends the run.
+bool worth_trying(const KeptBeforeSun &k) {
     return k.misses < 32 || k.misses % 64 == 0;
 }
 
@@ -129,7 +130,8 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
         evaluate_record(ms, p.setup, source, load, e);
         return;
     }
-    if (matches(*kept, values, site, plane, offset)) {
+    const bool trying = worth_trying(*kept);
+    if (trying && matches(*kept, values, site, plane, offset)) {
         kept->misses = 0;
         if (!begin_from_state(ms, kept->state, kept->site[4], source, e)) return;
         ms.*input_fields[MONTH].field = values[MONTH];
@@ -142,7 +144,7 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
     if (!begin_record(ms, p.setup, source, e)) return;
     load(ms);
     if (!finish_to_sun(ms, p.setup, source, e)) return;
-    if (worth_keeping(*kept)) {
+    if (trying) {
         kept->valid = false; // while it is formed
         copy_state(kept->state, ms);
         std::memcpy(kept->values, values, sizeof kept->values);
