@@ -38,6 +38,23 @@ std::vector<std::uint32_t> bits_of(const clearsky::Result &r) {
     return out;
 }
 
+// The places 0 to n - 1 in the random order of `seed`.
+std::vector<std::size_t> shuffled_places(std::size_t n, unsigned seed) {
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    return order;
+}
+
+// The records at the places of `order`, in its order.
+std::vector<clearsky::Record> at_places(const std::vector<clearsky::Record> &records,
+                                        const std::vector<std::size_t> &order) {
+    std::vector<clearsky::Record> out;
+    for (std::size_t i : order)
+        out.push_back(records[i]);
+    return out;
+}
+
 TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
     clearsky::Run run;
     run.sun = clearsky::Sun::date;
@@ -78,12 +95,8 @@ TEST(RecordOrder, ShuffledAndSortedRecordsGiveTheSameBits) {
             sorted.push_back(r);
         }
     }
-    std::vector<std::size_t> order(sorted.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::shuffle(order.begin(), order.end(), std::mt19937(7));
-    std::vector<clearsky::Record> shuffled;
-    for (std::size_t i : order)
-        shuffled.push_back(sorted[i]);
+    const std::vector<std::size_t> order = shuffled_places(sorted.size(), 7);
+    const std::vector<clearsky::Record> shuffled = at_places(sorted, order);
 
     const std::vector<clearsky::Result> reference = clearsky::evaluate(run, sorted, 1);
     std::size_t ok = 0;
@@ -238,12 +251,8 @@ TEST(RecordOrder, GridCellsGiveTheBitsOfEachAloneInAnyOrder) {
     std::vector<std::vector<std::uint32_t>> alone(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i)
         std::thread([&, i] { alone[i] = bits_of(clearsky::evaluate(run, sorted[i])); }).join();
-    std::vector<std::size_t> order(sorted.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::shuffle(order.begin(), order.end(), std::mt19937(11));
-    std::vector<clearsky::Record> shuffled;
-    for (std::size_t i : order)
-        shuffled.push_back(sorted[i]);
+    const std::vector<std::size_t> order = shuffled_places(sorted.size(), 11);
+    const std::vector<clearsky::Record> shuffled = at_places(sorted, order);
 
     const std::vector<clearsky::Result> mixed = clearsky::evaluate(run, shuffled, 1);
     std::size_t ok = 0, differ = 0;

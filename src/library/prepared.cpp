@@ -66,15 +66,6 @@ Prepared::Prepared(const Run &run, bool night_zenith) : value{}, from{}, to{} {
 
 namespace {
 
-// The site of a record as KeptBeforeSun holds it.
-void site_of(float out[5], const SiteValues &s) {
-    out[0] = s.latit;
-    out[1] = s.altit;
-    out[2] = s.zone;
-    out[3] = s.utc ? 1.0f : 0.0f;
-    out[4] = s.longit;
-}
-
 // Whether `n` floats have the bits of `n` others (NaN and the sign of zero included), the
 // run compared as bytes.
 bool same_floats(const float *a, const float *b, int n) {
@@ -97,7 +88,7 @@ bool matches(const KeptBeforeSun &k, const float *values, const SiteValues *site
         return false;
     if (site == nullptr) return true;
     float s[5];
-    site_of(s, *site);
+    site_floats(*site, s);
     for (int i = 0; i < 4; ++i)
         if (!same_bits(k.site[i], s[i])) return false;
     return true;
@@ -148,7 +139,7 @@ void evaluate_values(ModelState &ms, Evaluation &e, const Prepared &p, const flo
         kept->valid = false; // while it is formed
         copy_state(kept->state, ms);
         std::memcpy(kept->values, values, sizeof kept->values);
-        if (site != nullptr) site_of(kept->site, *site);
+        if (site != nullptr) site_floats(*site, kept->site);
         kept->has_site = site != nullptr;
         kept->has_plane = plane != nullptr;
         kept->has_offset = offset != nullptr;

@@ -96,7 +96,8 @@ void own_longitude(ModelState &ms, float formed, float longit) {
 // The site's start state as start_run forms it, from the kept one when every value that forms
 // it, but for the longitude, has the bits of the last one's.
 void start_site(ModelState &ms, const RunSetup &run, const SiteValues &s) {
-    const float site[5] = {s.latit, s.altit, s.zone, s.utc ? 1.0f : 0.0f, s.longit};
+    float site[5];
+    site_floats(s, site);
     with_kept<SiteStart>([&](SiteStart &k) {
         bool same = k.valid && k.derive_sun == run.derive_sun &&
                     k.derive_water == run.derive_water && same_bits(k.no2, run.no2);
@@ -134,6 +135,14 @@ bool plane_check(const RecordSource &source, Evaluation &out) {
 }
 
 } // namespace
+
+void site_floats(const SiteValues &s, float out[5]) {
+    out[0] = s.latit;
+    out[1] = s.altit;
+    out[2] = s.zone;
+    out[3] = s.utc ? 1.0f : 0.0f;
+    out[4] = s.longit;
+}
 
 float altitude_km(double metres) {
     return f32(metres / 1000.0);

@@ -26,6 +26,10 @@ struct SiteValues {
     bool utc;
 };
 
+// A site's values as a kept start state compares them: latitude, elevation, zone, universal
+// time (0 or 1), and last the longitude, the one value in which such a state may differ.
+void site_floats(const SiteValues &s, float out[5]);
+
 // The altitude [m] as the model holds it: kilometres in single precision, f32(metres / 1000).
 float altitude_km(double metres);
 
