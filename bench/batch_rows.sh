@@ -7,7 +7,10 @@
 # both tables interleaved so that a change in the machine's load touches both alike. As a
 # yardstick for the threads, as many separate one-thread runs of the time table as there are
 # cores run side by side, each to its own file: their rate in all is what the machine itself
-# gives to independent work. The peak resident memory of each kind of run is shown beside it.
+# gives to independent work. The same job done by separate processes is the time table split
+# into as many parts as there are cores, one one-thread run each, side by side: the threads'
+# run and these runs then write the same rows, with the start of a process and the table's
+# first and last chunks in both. The peak resident memory of each kind of run is shown beside it.
 # The date table also runs on one thread with a tilted plane by the Perez model; with OLD set
 # to another clearsky-batch, that run alternates with the same run of OLD, and the ratio of
 # their rates is shown.
@@ -44,6 +47,15 @@ awk -v n="$rows" -v dates="$work/dates.csv" -v times="$work/times.csv" 'BEGIN {
     }
 }'
 
+# The time table in `cores` parts of consecutive rows, each with the header.
+tail -n +2 "$work/times.csv" >"$work/body"
+split -n "l/$cores" -d -a 3 "$work/body" "$work/part-"
+rm "$work/body"
+for f in "$work"/part-???; do
+    { head -n 1 "$work/times.csv"; cat "$f"; } >"$f.csv"
+    rm "$f"
+done
+
 site=(--latitude 37.1 --longitude -2.4 --elevation 0.5 --zone 1)
 # Peak resident memory [KiB] of the last run of each kind, from GNU time when it is there.
 timer=()
@@ -74,6 +86,17 @@ runs() { # table copies -> rows per second of `copies` one-thread runs side by s
     awk -v n="$((rows * $2))" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
 }
 
+parts() { # -> rows per second of the one-thread runs of the parts side by side, in all
+    local start end f
+    start=$(date +%s.%N)
+    for f in "$work"/part-???.csv; do
+        ${pin[@]+"${pin[@]}"} "$bin" "${site[@]}" --jobs 1 "$f" -o "${f%.csv}.out.csv" &
+    done
+    wait
+    end=$(date +%s.%N)
+    awk -v n="$rows" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", n / (e - s) }'
+}
+
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A rates
@@ -86,6 +109,7 @@ for _ in $(seq "$repeat"); do
     rates[plane]="${rates[plane]:-} $(run plane 1)"
     [ -z "$old" ] || rates[plane_old]="${rates[plane_old]:-} $(run plane 1 "$old")"
     rates[separate]="${rates[separate]:-} $(runs times "$cores")"
+    rates[parts]="${rates[parts]:-} $(parts)"
 done
 p1=$(median ${rates[plane]})
 
@@ -96,8 +120,9 @@ dn=$(median ${rates[dates,$jobs]})
 m1=$(cat "$work/mem-1" 2>/dev/null || echo "?")
 mn=$(cat "$work/mem-$jobs" 2>/dev/null || echo "?")
 sn=$(median ${rates[separate]})
+pn=$(median ${rates[parts]})
 echo "clearsky-batch, $rows rows ($cores cores${cpus:+ ($cpus)}, $(uname -m)), medians of $repeat runs, output to files:"
-awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" -v j="$jobs" \
+awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v pn="$pn" -v c="$cores" -v j="$jobs" \
     -v m1="$m1" -v mn="$mn" 'BEGIN {
     printf "  %-22s %12s %14s %10s\n", "input", "1 thread", j " threads", "scaling"
     printf "  %-22s %12d %14d %10.2f\n", "time column", t1, tn, tn / t1
@@ -107,6 +132,8 @@ awk -v t1="$t1" -v d1="$d1" -v tn="$tn" -v dn="$dn" -v sn="$sn" -v c="$cores" -v
     printf "  %d separate one-thread runs of the time table side by side: %d rows/s in all\n", c, sn
     printf "    (%.2f times one run alone: what the machine gives; %s threads reach %.2f of it)\n",
         sn / t1, j, tn / sn
+    printf "  the time table in %d parts, a one-thread run of each side by side: %d rows/s in all\n", c, pn
+    printf "    (the same rows; %s threads reach %.2f of it: target >= 0.95)\n", j, tn / pn
     k = c < 15 ? c : 15
     printf "  targets: time column >= 1000000 rows/s on 1 thread (%.2f of it), >= 0.9 of the date\n", t1 / 1e6
     printf "  columns (%.2f), scaling >= %.2f (time %.2f, dates %.2f of it)\n", t1 / d1, 0.85 * k,
