@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Time per record of clearsky.irradiance with a tilted plane by the Perez model, on one
 thread: 1,000,000 times at one site (one a minute from 2008-01-01T00:00 UT), the sun's
-position derived; the best of ROUNDS runs (5). With valgrind on the machine, also the
+position derived; the best of ROUNDS runs (5). It times the call that gives every result,
+and the call that gives the results a pvlib chain of solar position, Ineichen clear sky and
+Perez transposition gives (``outputs=["geometry"]``: the sun's geometry, GHI, DNI, DHI and
+the plane's irradiances, without the illuminance, PAR and optical depths). With valgrind on the machine, also the
 instructions per record, counted by callgrind as the difference of two calls of the same
 process, on RECORDS_COUNTED (100,000) and on no record, so that start-up is not counted.
 
@@ -33,9 +36,9 @@ def times(n):
     return (np.datetime64("2008-01-01T00:00", "m") + np.arange(n)).astype("datetime64[ns]")
 
 
-def seconds(t):
+def seconds(t, **more):
     start = time.perf_counter()
-    clearsky.irradiance(t, **ARGS)
+    clearsky.irradiance(t, **ARGS, **more)
     return time.perf_counter() - start
 
 
@@ -65,9 +68,15 @@ if os.environ.get("BENCH_CPU"):
     os.sched_setaffinity(0, {int(os.environ["BENCH_CPU"])})
 t = times(N)
 seconds(t)  # the first call pays for loading and first-touch memory
-best = min(seconds(t) for _ in range(int(os.environ.get("ROUNDS", 5))))
-print(f"irradiance, Perez plane, 1 thread: {best / N * 1e6:.3f} us/record "
-      f"({N / best / 1e6:.2f} million records/s)")
+rounds = int(os.environ.get("ROUNDS", 5))
+every, pvlib_set = [], []
+for _ in range(rounds):  # the two calls in turn, so that the load touches both alike
+    every.append(seconds(t))
+    pvlib_set.append(seconds(t, outputs=["geometry"]))
+for label, runs in (("every result", every), ('outputs=["geometry"]', pvlib_set)):
+    best = min(runs)
+    print(f"irradiance, Perez plane, 1 thread, {label}: {best / N * 1e6:.3f} us/record "
+          f"({N / best / 1e6:.2f} million records/s)")
 many, one = instructions(COUNTED), instructions(0)
 if many is not None and one is not None:
     print(f"instructions per record (callgrind): {(many - one) / (COUNTED - 1):,.0f}")
