@@ -4,9 +4,10 @@ thread: 1,000,000 times at one site (one a minute from 2008-01-01T00:00 UT), the
 position derived; the best of ROUNDS runs (5). It times the call that gives every result,
 and the call that gives the results a pvlib chain of solar position, Ineichen clear sky and
 Perez transposition gives (``outputs=["geometry"]``: the sun's geometry, GHI, DNI, DHI and
-the plane's irradiances, without the illuminance, PAR and optical depths). With valgrind on the machine, also the
-instructions per record, counted by callgrind as the difference of two calls of the same
-process, on RECORDS_COUNTED (100,000) and on no record, so that start-up is not counted.
+the plane's irradiances, without the illuminance, PAR and optical depths). With valgrind on
+the machine, also the instructions per record of the call with every result, counted by
+callgrind as the difference of two calls of the same process, on RECORDS_COUNTED (100,000)
+and on no record, so that start-up is not counted.
 
     PYTHONPATH=build/python bench/python_plane.py
 
