@@ -251,13 +251,23 @@ class Page(unittest.TestCase):
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         self.driver.find_element(By.ID, "download").click()
-        path = os.path.join(self.downloads, "clearsky-%s-%dmin.csv" % (DATE, step))
+        return self.finished_download("clearsky-%s-%dmin.csv" % (DATE, step))
+
+    def finished_download(self, name, binary=False):
+        """The content of the download `name` once the browser has finished it: the file there,
+        no partial download beside it, and its size unchanged over two looks. Chromium may
+        create the file before its bytes are in it."""
+        path = os.path.join(self.downloads, name)
+        last = None
         for _ in range(100):
-            if os.path.exists(path):
-                with open(path) as f:
+            partial = any(n.endswith(".crdownload") for n in os.listdir(self.downloads))
+            size = os.path.getsize(path) if os.path.exists(path) else None
+            if size and not partial and size == last:
+                with open(path, "rb" if binary else "r") as f:
                     return f.read()
+            last = size
             time.sleep(0.1)
-        self.fail("no CSV downloaded: %s" % os.listdir(self.downloads))
+        self.fail("%s not downloaded: %s" % (name, os.listdir(self.downloads)))
 
     def assert_no_nan(self):
         body = self.driver.find_element(By.TAG_NAME, "body").text
@@ -415,14 +425,7 @@ class Page(unittest.TestCase):
         for old in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, old))
         self.driver.find_element(By.ID, button).click()
-        path = os.path.join(self.downloads, name)
-        for _ in range(100):
-            if os.path.exists(path):
-                time.sleep(0.1)  # written in one piece, but give it a moment
-                with open(path, "rb" if binary else "r") as f:
-                    return f.read()
-            time.sleep(0.1)
-        self.fail("%s not downloaded: %s" % (name, os.listdir(self.downloads)))
+        return self.finished_download(name, binary)
 
     def test_a_click_on_the_map_sets_the_site(self):
         self.open()
